@@ -10,12 +10,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTextDocumentFragment>
 
 #include "core/i18n/app_language_settings.h"
+#include "tests/support/english_on_screen.h"
 #include "tests/support/program_rig.h"
 #include "tests/support/side_navigation.h"
 
@@ -23,57 +21,8 @@ namespace morvane {
 namespace {
 
 using test::shownChild;
+using test::englishShown;
 using test::waitInEventLoop;
-
-// Words that stay as they are in every language: the names of the shop, its item and the item's
-// category in the rig,
-// the brand and its hotline card's title, the taxes, schemes and devices known by their letters,
-// the English choice of a voice, and the keys of the keyboard.
-const QStringList kNamesKeptInEveryLanguage = {
-    QStringLiteral("Ganesh Stores"), QStringLiteral("Tata Salt 1 kg"), QStringLiteral("Grocery"),
-    QStringLiteral("owner"),         QStringLiteral("MORVANE"),        QStringLiteral("Morvane"),
-    QStringLiteral("24×7 Hotline"),  QStringLiteral("GSTIN"),          QStringLiteral("GST"),
-    QStringLiteral("HSN"),           QStringLiteral("UPI"),            QStringLiteral("QR"),
-    QStringLiteral("KOT"),           QStringLiteral("OTP"),            QStringLiteral("PIN"),
-    QStringLiteral("AI"),            QStringLiteral("WhatsApp"),       QStringLiteral("USB"),
-    QStringLiteral("CUPS"),          QStringLiteral("MAC"),            QStringLiteral("SKU"),
-    QStringLiteral("CSV"),           QStringLiteral("mm"),             QStringLiteral("EN"),
-    QStringLiteral("Enter"),         QStringLiteral("Ctrl"),           QStringLiteral("Esc"),
-};
-
-// What a person reads off a widget: a label's text without its markup, a button's text, a
-// field's text or its placeholder when empty.
-QString shownText(const QWidget& widget) {
-    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
-        return Qt::mightBeRichText(label->text()) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                                                  : label->text();
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
-    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
-        return field->text().isEmpty() ? field->placeholderText() : field->text();
-    }
-    return {};
-}
-
-// Whether `text` holds a word of English once the names kept in every language are left out.
-bool holdsEnglish(QString text) {
-    for (const QString& name : kNamesKeptInEveryLanguage) text.replace(name, QStringLiteral(" "));
-    // A key name such as F2 or F12, and a unit letter after a figure, are not words.
-    text.remove(QRegularExpression(QStringLiteral("\\bF\\d{1,2}\\b")));
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    return word.match(text).hasMatch();
-}
-
-// Every English text shown in `window` just now, each once.
-QStringList englishShown(QWidget& window) {
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
-        const QString text = shownText(*widget).simplified();
-        if (!text.isEmpty() && holdsEnglish(text) && !found.contains(text)) found << text;
-    }
-    return found;
-}
 
 class LanguagesEndToEnd : public ::testing::Test, public test::ProgramRig {
 protected:

@@ -26,7 +26,8 @@ QStringList sideNavigationPages(QWidget& window) {
     QStringList keys{kNewBill};
     for (const QAbstractButton* button : nav->findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->objectName().isEmpty()) continue;
-        if (button->property("tabIndex").isValid() || button->property("route").isValid()) keys << button->objectName();
+        if (button->property("tabIndex").isValid() || button->property("route").isValid())
+            keys << button->objectName();
     }
     return keys;
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/add_category_page.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/input_label.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -15,7 +16,7 @@ CategoryPicker::CategoryPicker(Setup setup, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new InputLabel(QStringLiteral("Category"), this));
+    layout->addWidget(new InputLabel(t(QStringLiteral("Category")), this));
     m_combo->setObjectName(QStringLiteral("categoryPicker"));
     m_combo->setPlaceholderText(QStringLiteral("Select category"));
     layout->addWidget(m_combo);
@@ -45,7 +46,7 @@ void CategoryPicker::reload() {
     m_combo->clear();
     m_combo->addItems(options);
     const QColor accent = AppPalette::text().primary;
-    m_combo->addItem(appIcon(AppIconKind::addCircle, accent, 18), QStringLiteral("Add new category…"),
+    m_combo->addItem(appIcon(AppIconKind::addCircle, accent, 18), t(QStringLiteral("Add new category…")),
                      QString::fromLatin1(kAddNewMarker));
     const int addNew = m_combo->count() - 1;
     QFont bold = m_combo->font();

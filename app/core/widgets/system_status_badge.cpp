@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "core/widgets/platform/desktop_animations.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -84,10 +85,10 @@ SystemStatusBadge::SystemStatusBadge(QWidget* parent) : QWidget(parent) {
 }
 
 QString SystemStatusBadge::tooltipFor(bool online, SyncState state) {
-    const QString network = online ? QStringLiteral("Internet connected") : QStringLiteral("No internet");
-    const QString backup = state == SyncState::synced    ? QStringLiteral("Backup saved")
-                           : state == SyncState::syncing ? QStringLiteral("Syncing your data")
-                                                         : QStringLiteral("Backup needs attention");
+    const QString network = online ? t(QStringLiteral("Internet connected")) : t(QStringLiteral("No internet"));
+    const QString backup = state == SyncState::synced    ? t(QStringLiteral("Backup saved"))
+                           : state == SyncState::syncing ? t(QStringLiteral("Syncing your data"))
+                                                         : t(QStringLiteral("Backup needs attention"));
     return network + QStringLiteral(" · ") + backup;
 }
 

@@ -238,7 +238,7 @@ private:
 
     // A bill without a customer of its own names the walk-in customer in the language of the receipt.
     QString customerShown() const {
-        return m_bill.customerName == kWalkInCustomer ? t("Walk-in Customer") : m_bill.customerName;
+        return shownCustomerName(m_bill.customerName);
     }
 
     QString diningPaymentLabel() const {

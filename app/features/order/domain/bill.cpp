@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "features/order/domain/credit_note.h"
 
@@ -58,15 +59,15 @@ QString Bill::settlementSummary() const {
     const double offDues = isCreditNote(*this) ? settlementOf(*this).offDues : 0;
     const bool dueCut = counts(offDues);
     const double sign = dueCut ? -1 : 1;
-    const std::pair<const char16_t*, double> tenders[] = {
-        {u"CASH ₹", cashAmount},
-        {u"CARD ₹", cardAmount},
-        {u"UPI ₹", upiAmount},
-        dueCut ? std::pair<const char16_t*, double>{u"OFF DUES ₹", -offDues} : std::pair<const char16_t*, double>{u"DUE ₹", dueAmount}};
+    const std::pair<QString, double> tenders[] = {
+        {t(QStringLiteral("CASH")), cashAmount},
+        {t(QStringLiteral("CARD")), cardAmount},
+        {t(QStringLiteral("UPI")), upiAmount},
+        dueCut ? std::pair{t(QStringLiteral("OFF DUES")), -offDues} : std::pair{t(QStringLiteral("DUE")), dueAmount}};
     QStringList parts;
-    for (const auto& [prefix, amount] : tenders)
-        if (counts(sign * amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(sign * amount, 2));
-    if (parts.isEmpty()) return paymentMethodName(paymentMethod).toUpper();
+    for (const auto& [word, amount] : tenders)
+        if (counts(sign * amount)) parts.append(word + QStringLiteral(" ₹") + fixedNumberText(sign * amount, 2));
+    if (parts.isEmpty()) return t(paymentMethodName(paymentMethod).toUpper());
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -101,7 +102,7 @@ bool Bill::hasYouSaved() const {
 
 QString Bill::youSavedBanner(const QString& rupee) const {
     if (!hasYouSaved()) return {};
-    return QStringLiteral("YOU SAVED ") + rupee + fixedNumberText(totalYouSaved(), 2);
+    return t(QStringLiteral("YOU SAVED {amount}"), {{QStringLiteral("amount"), rupee + fixedNumberText(totalYouSaved(), 2)}});
 }
 
 double Bill::totalQty() const {

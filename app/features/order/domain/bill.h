@@ -73,6 +73,7 @@ struct Bill {
     double mrpLineSaving() const;
     double totalYouSaved() const;  // none on a credit note
     bool hasYouSaved() const;
+    // In the language of the screens, which receipts follow too.
     QString youSavedBanner(const QString& rupee = QStringLiteral("Rs. ")) const;
     double totalQty() const;
     bool isDineIn() const;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/json_text.h"
 
 namespace morvane {
@@ -74,29 +75,29 @@ QString ProductAttributes::displayLine(const QString& document) {
 }
 
 std::vector<ProductAttrField> ProductAttributes::fieldsFor(BusinessType type) {
-    const ProductAttrField rack{"rack", "Rack / bin", "A-12"};
-    const ProductAttrField schemeBuy{"scheme_buy", "Scheme buy qty", "10"};
-    const ProductAttrField schemeFree{"scheme_free", "Scheme free qty", "1"};
+    const ProductAttrField rack{"rack", t(QStringLiteral("Rack / bin")), "A-12"};
+    const ProductAttrField schemeBuy{"scheme_buy", t(QStringLiteral("Scheme buy qty")), "10"};
+    const ProductAttrField schemeFree{"scheme_free", t(QStringLiteral("Scheme free qty")), "1"};
     switch (type) {
         case BusinessType::grocery:
         case BusinessType::retail:
         case BusinessType::general:
-            return {{"weight", "Pack size", "1kg / 500g"}, rack, schemeBuy, schemeFree};
+            return {{"weight", t(QStringLiteral("Pack size")), t(QStringLiteral("1kg / 500g"))}, rack, schemeBuy, schemeFree};
         case BusinessType::clothing:
-            return {{"size", "Size", "S / M / L / 42"}, {"color", "Color", "Blue / Red"}};
+            return {{"size", t(QStringLiteral("Size")), "S / M / L / 42"}, {"color", t(QStringLiteral("Color")), t(QStringLiteral("Blue / Red"))}};
         case BusinessType::bakery:
-            return {{"flavor", "Flavor", "Chocolate"}, {"size", "Size", "Half / Full kg"}};
+            return {{"flavor", t(QStringLiteral("Flavor")), t(QStringLiteral("Chocolate"))}, {"size", t(QStringLiteral("Size")), t(QStringLiteral("Half / Full kg"))}};
         case BusinessType::electronics:
-            return {{"model", "Model", "A15 / 128GB"},
-                    {"color", "Color", "Black"},
-                    {"warranty", "Warranty", "1 year"}};
+            return {{"model", t(QStringLiteral("Model")), "A15 / 128GB"},
+                    {"color", t(QStringLiteral("Color")), t(QStringLiteral("Black"))},
+                    {"warranty", t(QStringLiteral("Warranty")), t(QStringLiteral("1 year"))}};
         case BusinessType::cosmetics:
-            return {{"shade", "Shade", "Nude / Red 12"}, {"size", "Size", "30ml / 50g"}};
+            return {{"shade", t(QStringLiteral("Shade")), t(QStringLiteral("Nude / Red 12"))}, {"size", t(QStringLiteral("Size")), "30ml / 50g"}};
         case BusinessType::hardware:
-            return {{"size", "Size", "1/2 inch / 10mm"}, {"material", "Material", "PVC / Brass"}};
+            return {{"size", t(QStringLiteral("Size")), t(QStringLiteral("1/2 inch / 10mm"))}, {"material", t(QStringLiteral("Material")), t(QStringLiteral("PVC / Brass"))}};
         case BusinessType::pharmacy:
-            return {{"pack", "Pack", "10 tabs / 100ml"},
-                    {"strength", "Strength", "500mg"},
+            return {{"pack", t(QStringLiteral("Pack")), t(QStringLiteral("10 tabs / 100ml"))},
+                    {"strength", t(QStringLiteral("Strength")), "500mg"},
                     rack,
                     schemeBuy,
                     schemeFree};

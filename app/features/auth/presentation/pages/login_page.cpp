@@ -132,12 +132,12 @@ QWidget* LoginPage::buildWidePanel() {
     column->addWidget(new WaArt(QStringLiteral("brand_logo"), 48, panel), 0, Qt::AlignLeft);
     column->addStretch(1);
     column->addWidget(new WaArt(QStringLiteral("pos_terminal"), 0, panel));
-    column->addWidget(textLabel(QStringLiteral("Counter"), panel,
+    column->addWidget(textLabel(t(QStringLiteral("Counter")), panel,
                                 QStringLiteral("color: #A78BFA; font-size: 13px; font-weight: 700; "
                                                "letter-spacing: 1px;")));
-    column->addWidget(textLabel(QStringLiteral("Billing for the shop floor"), panel,
+    column->addWidget(textLabel(t(QStringLiteral("Billing for the shop floor")), panel,
                                 QStringLiteral("color: white; font-size: 34px; font-weight: 800;")));
-    column->addWidget(textLabel(QStringLiteral("Items on the left. The open bill stays on the right."), panel,
+    column->addWidget(textLabel(t(QStringLiteral("Items on the left. The open bill stays on the right.")), panel,
                                 QStringLiteral("color: #D1D5DB; font-size: 16px;")));
     column->addStretch(1);
     return panel;
@@ -153,18 +153,18 @@ QWidget* LoginPage::buildForm() {
     m_logo = new WaArt(QStringLiteral("brand_logo"), 52, form);
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
 
-    m_title = textLabel(QStringLiteral("Sign in to your shop"), form,
+    m_title = textLabel(t(QStringLiteral("Sign in to your shop")), form,
                         QStringLiteral("font-size: 26px; font-weight: 800; color: #1F2937;"));
-    m_subtitle = textLabel(QStringLiteral("Use your mobile number or username"), form,
+    m_subtitle = textLabel(t(QStringLiteral("Use your mobile number or username")), form,
                            QStringLiteral("font-size: 15px; color: #6B7280;"));
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(10);
-    m_mobileChip = new QPushButton(QStringLiteral("Mobile"), form);
+    m_mobileChip = new QPushButton(t(QStringLiteral("Mobile")), form);
     m_mobileChip->setObjectName(QStringLiteral("loginModeMobile"));
-    m_passwordChip = new QPushButton(QStringLiteral("Password"), form);
+    m_passwordChip = new QPushButton(t(QStringLiteral("Password")), form);
     m_passwordChip->setObjectName(QStringLiteral("loginModePassword"));
     for (QPushButton* chip : {m_mobileChip, m_passwordChip}) {
         chip->setCheckable(true);
@@ -195,7 +195,7 @@ QWidget* LoginPage::buildForm() {
     m_submit->setObjectName(QStringLiteral("loginSubmit"));
     column->addWidget(m_submit);
 
-    m_newShop = new QPushButton(QStringLiteral("New shop? Start with WhatsApp"), form);
+    m_newShop = new QPushButton(t(QStringLiteral("New shop? Start with WhatsApp")), form);
     m_newShop->setObjectName(QStringLiteral("loginNewShop"));
     m_newShop->setFlat(true);
     m_newShop->setCursor(Qt::PointingHandCursor);
@@ -206,7 +206,7 @@ QWidget* LoginPage::buildForm() {
     });
     column->addWidget(m_newShop, 0, Qt::AlignHCenter);
 
-    m_footer = textLabel(QStringLiteral("Works offline after first login. Data syncs when online."), form,
+    m_footer = textLabel(t(QStringLiteral("Works offline after first login. Data syncs when online.")), form,
                          QStringLiteral("font-size: 12px; color: #6B7280;"));
     column->addWidget(m_footer);
     return form;

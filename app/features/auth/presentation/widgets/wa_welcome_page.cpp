@@ -12,6 +12,7 @@
 #include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
 #include "core/widgets/scrolling_column.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -22,8 +23,8 @@ QWidget* welcomeTitle(QWidget* parent) {
     auto* title = new QWidget(parent);
     auto* column = new QVBoxLayout(title);
     column->setSpacing(2);
-    column->addWidget(waCentredText(QStringLiteral("Run Your Business"), 800, 30, WaColors::kInk, title));
-    column->addWidget(waCentredText(QStringLiteral("Smarter"), 800, 30, WaColors::kViolet, title));
+    column->addWidget(waCentredText(t(QStringLiteral("Run Your Business")), 800, 30, WaColors::kInk, title));
+    column->addWidget(waCentredText(t(QStringLiteral("Smarter")), 800, 30, WaColors::kViolet, title));
     auto* bar = new QWidget(title);
     bar->setFixedSize(48, 4);
     bar->setStyleSheet(QStringLiteral("background: #6D28D9; border-radius: 2px;"));
@@ -32,12 +33,12 @@ QWidget* welcomeTitle(QWidget* parent) {
     return title;
 }
 
-QWidget* featureTile(const QString& art, const QString& top, const QString& bottom, QWidget* parent) {
+QWidget* featureTile(const QString& art, const QString& caption, QWidget* parent) {
     auto* tile = new QWidget(parent);
     auto* column = new QVBoxLayout(tile);
     column->setSpacing(6);
     column->addWidget(new WaArt(art, 64, tile));
-    column->addWidget(waCentredText(top + QLatin1Char('\n') + bottom, 700, 13, WaColors::kInk, tile));
+    column->addWidget(waCentredText(caption, 700, 13, WaColors::kInk, tile));
     return tile;
 }
 
@@ -45,11 +46,9 @@ QWidget* featureRow(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* tiles = new QHBoxLayout(row);
     tiles->setSpacing(12);
-    tiles->addWidget(featureTile(QStringLiteral("quick_billing"), QStringLiteral("Quick"), QStringLiteral("Billing"), row));
-    tiles->addWidget(featureTile(QStringLiteral("stock_management"), QStringLiteral("Stock"),
-                                 QStringLiteral("Management"), row));
-    tiles->addWidget(featureTile(QStringLiteral("reports_insights"), QStringLiteral("Reports"),
-                                 QStringLiteral("& Insights"), row));
+    tiles->addWidget(featureTile(QStringLiteral("quick_billing"), t(QStringLiteral("Quick\nBilling")), row));
+    tiles->addWidget(featureTile(QStringLiteral("stock_management"), t(QStringLiteral("Stock\nManagement")), row));
+    tiles->addWidget(featureTile(QStringLiteral("reports_insights"), t(QStringLiteral("Reports\n& Insights")), row));
     return row;
 }
 
@@ -89,9 +88,9 @@ WaWelcomePage::WaWelcomePage(std::function<void()> getStarted, std::function<voi
     auto* scroll = plainScrollArea(nullptr, this);
     scroll->setWidget(content);
 
-    auto* start = new WaPillButton(QStringLiteral("Get Started"), std::move(getStarted), true, this);
+    auto* start = new WaPillButton(t(QStringLiteral("Get Started")), std::move(getStarted), true, this);
     start->setObjectName(QStringLiteral("waGetStarted"));
-    auto* existing = new QPushButton(QStringLiteral("Existing shop? Sign in with username"), this);
+    auto* existing = new QPushButton(t(QStringLiteral("Existing shop? Sign in with username")), this);
     existing->setObjectName(QStringLiteral("waSignIn"));
     existing->setFlat(true);
     existing->setCursor(Qt::PointingHandCursor);

@@ -47,7 +47,7 @@ QWidget* CheckoutPage::buildCustomerCard() {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_nameCtrl = textField(QStringLiteral("checkoutCustomerName"), QStringLiteral("Walk-in customer"), card);
+    m_nameCtrl = textField(QStringLiteral("checkoutCustomerName"), t(QStringLiteral("Walk-in customer")), card);
     addLabelled(column, t("Name"), m_nameCtrl, card);
     m_mobileCtrl = textField(QStringLiteral("checkoutCustomerMobile"), QString(), card);
     m_mobileCtrl->setInputMethodHints(Qt::ImhDialableCharactersOnly);

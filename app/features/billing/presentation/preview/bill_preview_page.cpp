@@ -39,6 +39,8 @@
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/restaurant/domain/table_caption.h"
+#include "core/i18n/shown_time.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
@@ -49,15 +51,15 @@ constexpr int kActionsWidth = 360;
 constexpr int kReceiptWidth = 440;
 
 QString printerTitle() {
-    return QStringLiteral("Printer");
+    return t(QStringLiteral("Printer"));
 }
 
 QString printerErrorTitle() {
-    return QStringLiteral("Printer error");
+    return t(QStringLiteral("Printer error"));
 }
 
 QString sentToPrinter() {
-    return QStringLiteral("Sent to printer");
+    return t(QStringLiteral("Sent to printer"));
 }
 
 QString whatsAppTitle() {
@@ -73,15 +75,15 @@ QString whatsAppFailed() {
 }
 
 QString pdfSaved() {
-    return QStringLiteral("PDF saved to Receipts");
+    return t(QStringLiteral("PDF saved to Receipts"));
 }
 
 QString pdfFailed() {
-    return QStringLiteral("Download failed");
+    return t(QStringLiteral("Download failed"));
 }
 
 QString notVoided() {
-    return QStringLiteral("The bill was not voided.");
+    return t(QStringLiteral("The bill was not voided."));
 }
 
 QLabel* text(const QString& shown, int size, int weight = QFont::Normal, const char* colour = "#1f2328") {
@@ -109,10 +111,10 @@ QLabel* chip(const QString& shown, const char* name, const char* colours) {
 // Void red, due amber, paid green; a credit note is a refund, in blue.
 QLabel* statusChip(const Bill& bill) {
     const bool due = bill.dueAmount > 0.009;
-    if (bill.isVoided) return chip(QStringLiteral("Void"), "billStatusChip", "#a51d1d; background: #fdecec");
-    if (isCreditNote(bill)) return chip(QStringLiteral("Refund"), "billStatusChip", "#1e4fa8; background: #e7eefb");
-    if (due) return chip(QStringLiteral("Due"), "billStatusChip", "#8a4b00; background: #fff3dc");
-    return chip(QStringLiteral("Paid"), "billStatusChip", "#1b6e2a; background: #e6f4ea");
+    if (bill.isVoided) return chip(t(QStringLiteral("Void")), "billStatusChip", "#a51d1d; background: #fdecec");
+    if (isCreditNote(bill)) return chip(t(QStringLiteral("Refund")), "billStatusChip", "#1e4fa8; background: #e7eefb");
+    if (due) return chip(t(QStringLiteral("Due")), "billStatusChip", "#8a4b00; background: #fff3dc");
+    return chip(t(QStringLiteral("Paid")), "billStatusChip", "#1b6e2a; background: #e6f4ea");
 }
 
 // A sale whose lines came back, all of them or some; none for a sale without a return.
@@ -123,7 +125,7 @@ QLabel* returnChip(const Bill& bill) {
         all = all && line.quantity - line.returnedQty <= kReturnedAbove;
     }
     if (!any) return nullptr;
-    return chip(all ? QStringLiteral("Returned") : QStringLiteral("Part returned"), "billReturnChip",
+    return chip(all ? t(QStringLiteral("Returned")) : t(QStringLiteral("Part returned")), "billReturnChip",
                 "#5b3a8c; background: #efe8f8");
 }
 
@@ -186,7 +188,7 @@ void BillPreviewPage::build() {
     // The back arrow of every page bar.
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("billPreviewBack"));
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(t(QStringLiteral("Back")));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setIconSize(QSize(28, 28));
@@ -195,27 +197,27 @@ void BillPreviewPage::build() {
     barRow->addWidget(back);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(2);
-    const QString kind = isCreditNote(bill) ? QStringLiteral("Credit note ") : QStringLiteral("Bill ");
+    const QString kind = isCreditNote(bill) ? t(QStringLiteral("Credit note ")) : t(QStringLiteral("Bill "));
     QLabel* title = text(kind + bill.billNo, 18, QFont::Bold);
     title->setObjectName(QStringLiteral("billPreviewTitle"));
     heading->addWidget(title);
     // The customer's receipt may still read the number the bill was printed with offline.
     if (!bill.provisionalNo.isEmpty() && bill.provisionalNo != bill.billNo) {
-        QLabel* printedAs = text(QStringLiteral("Printed as ") + bill.provisionalNo, 12, QFont::DemiBold, "#5f6368");
+        QLabel* printedAs = text(t(QStringLiteral("Printed as ")) + bill.provisionalNo, 12, QFont::DemiBold, "#5f6368");
         printedAs->setObjectName(QStringLiteral("billPreviewPrintedAs"));
         heading->addWidget(printedAs);
     }
-    heading->addWidget(text(QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")),
+    heading->addWidget(text(shownDateTime(bill.createdAt),
                             12, QFont::Normal, "#5f6368"));
     barRow->addLayout(heading);
     barRow->addWidget(statusChip(bill), 0, Qt::AlignVCenter);
     if (QLabel* returned = returnChip(bill)) barRow->addWidget(returned, 0, Qt::AlignVCenter);
     if (bill.isDineIn() && !bill.tableLabel.trimmed().isEmpty())
         barRow->addWidget(text(tableCaption(bill.tableLabel), 13, QFont::DemiBold));
-    if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(QStringLiteral("Token ") + bill.tokenNo, 13, QFont::DemiBold));
+    if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(t(QStringLiteral("Token ")) + bill.tokenNo, 13, QFont::DemiBold));
     barRow->addStretch(1);
     {
-        auto* next = new PrimaryButton(QStringLiteral("New bill"), [this] { startNewBill(); });
+        auto* next = new PrimaryButton(t(QStringLiteral("New bill")), [this] { startNewBill(); });
         next->setObjectName(QStringLiteral("billPreviewNewBill"));
         next->setFixedWidth(160);
         barRow->addWidget(next);
@@ -276,19 +278,20 @@ QWidget* BillPreviewPage::buildActions() {
     QVBoxLayout* summary = inset();
     // A credit note is what went back and how, not a bill of a negative amount.
     const bool creditNote = isCreditNote(bill);
-    summary->addWidget(text(creditNote ? QStringLiteral("RETURNED") : QStringLiteral("BILL TOTAL"), 12, QFont::Bold,
+    summary->addWidget(text(creditNote ? t(QStringLiteral("RETURNED")) : t(QStringLiteral("BILL TOTAL")), 12, QFont::Bold,
                             "#5f6368"));
     QLabel* total = text(QStringLiteral("₹") + fixedNumberText(creditNote ? -bill.total : bill.total, 2), 34, QFont::Black);
     total->setObjectName(QStringLiteral("billPreviewTotal"));
     summary->addWidget(total);
     summary->addWidget(text(creditNote ? creditNoteStatus(bill) : bill.settlementSummary(), 13, QFont::DemiBold));
-    summary->addWidget(text(Qty::counted(bill.items.size(), QStringLiteral("item"), QStringLiteral("items")), 13,
+    summary->addWidget(text(Qty::counted(bill.items.size(), t(QStringLiteral("item")), t(QStringLiteral("items"))), 13,
                             QFont::Normal, "#5f6368"));
-    if (!bill.customerName.trimmed().isEmpty()) summary->addWidget(text(bill.customerName.trimmed(), 14, QFont::DemiBold));
+    if (!bill.customerName.trimmed().isEmpty())
+        summary->addWidget(text(shownCustomerName(bill.customerName.trimmed()), 14, QFont::DemiBold));
     if (!bill.customerMobile.trimmed().isEmpty()) summary->addWidget(text(bill.customerMobile.trimmed(), 13));
     column->addSpacing(8);
 
-    m_print = new PrimaryButton(QStringLiteral("Print bill"), [this] { printReceipt(); });
+    m_print = new PrimaryButton(t(QStringLiteral("Print bill")), [this] { printReceipt(); });
     m_print->setObjectName(QStringLiteral("billPreviewPrint"));
     m_print->button()->setMinimumHeight(64);
     column->addWidget(m_print);
@@ -300,8 +303,8 @@ QWidget* BillPreviewPage::buildActions() {
 
     QVBoxLayout* more = inset();
     auto* files = new QHBoxLayout;
-    QPushButton* saveAs = plainButton(QStringLiteral("Save as…"), "billPreviewSaveAs");
-    QPushButton* download = plainButton(QStringLiteral("Download"), "billPreviewDownload");
+    QPushButton* saveAs = plainButton(t(QStringLiteral("Save as…")), "billPreviewSaveAs");
+    QPushButton* download = plainButton(t(QStringLiteral("Download")), "billPreviewDownload");
     connect(saveAs, &QPushButton::clicked, this, [this] { saveAsPdf(); });
     connect(download, &QPushButton::clicked, this, [this] {
         const QPointer<BillPreviewPage> self(this);
@@ -320,8 +323,8 @@ QWidget* BillPreviewPage::buildActions() {
     // A voided bill can be neither edited nor voided again; the store takes neither for a credit note.
     if (!bill.isVoided && !isCreditNote(bill)) {
         auto* changes = new QHBoxLayout;
-        QPushButton* edit = plainButton(QStringLiteral("Edit bill"), "billPreviewEdit");
-        QPushButton* remove = plainButton(QStringLiteral("Delete bill"), "billPreviewDelete");
+        QPushButton* edit = plainButton(t(QStringLiteral("Edit bill")), "billPreviewEdit");
+        QPushButton* remove = plainButton(t(QStringLiteral("Delete bill")), "billPreviewDelete");
         connect(edit, &QPushButton::clicked, this, [this] { m_services.actions.edit(this, m_args.bill); });
         connect(remove, &QPushButton::clicked, this, [this] { voidBill(); });
         changes->addWidget(edit);
@@ -330,7 +333,7 @@ QWidget* BillPreviewPage::buildActions() {
     }
     column->addStretch(1);
     if (m_args.clearCart) {
-        QPushButton* next = plainButton(QStringLiteral("New bill"), "billPreviewNewBillBottom");
+        QPushButton* next = plainButton(t(QStringLiteral("New bill")), "billPreviewNewBillBottom");
         next->setProperty("buttonStyle", QStringLiteral("outlined"));
         next->setIcon(appIcon(AppIconKind::receipt, AppFixedColors::color(AppFixedColors::kText), 20));
         connect(next, &QPushButton::clicked, this, [this] { startNewBill(); });
@@ -341,7 +344,7 @@ QWidget* BillPreviewPage::buildActions() {
 
 void BillPreviewPage::refreshButtons() {
     const bool relayPrinting = m_services.sale.state().isPrinting;
-    m_print->setLabel(relayPrinting ? QStringLiteral("Printing…") : QStringLiteral("Print bill"));
+    m_print->setLabel(relayPrinting ? t(QStringLiteral("Printing…")) : t(QStringLiteral("Print bill")));
     m_print->setBusy(relayPrinting);
     m_whatsAppButton->setLabel(m_sendingWhatsApp ? t("Sending on WhatsApp") : t("WhatsApp bill"));
     m_whatsAppButton->setBusy(m_sendingWhatsApp);

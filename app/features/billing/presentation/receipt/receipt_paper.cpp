@@ -23,6 +23,8 @@
 #include "core/utils/upi_qr_image.h"
 #include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
+#include "features/order/domain/walk_in_customer.h"
+#include "core/i18n/shown_time.h"
 
 namespace morvane {
 
@@ -182,8 +184,8 @@ void ReceiptPaper::addShopHead(const Shop& shop, const Look& look) {
 void ReceiptPaper::addMetaRows(const Bill& bill) {
     metaRow(this, t("Bill No"), bill.billNo);
     if (!bill.tokenNo.trimmed().isEmpty()) metaRow(this, t("Token"), bill.tokenNo);
-    metaRow(this, t("Date"), QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")));
-    metaRow(this, t("Customer"), bill.customerName);
+    metaRow(this, t("Date"), shownDateTime(bill.createdAt));
+    metaRow(this, t("Customer"), shownCustomerName(bill.customerName));
     if (!bill.customerMobile.isEmpty()) metaRow(this, t("Mobile"), bill.customerMobile);
     metaRow(this, t("Payment"), bill.settlementSummary());
     const QString status = isCreditNote(bill)       ? creditNoteStatus(bill)
@@ -263,7 +265,7 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
         const std::pair<const char*, double> tenders[] = {
             {"CASH", bill.cashAmount}, {"UPI", bill.upiAmount}, {"CARD", bill.cardAmount}, {"DUE", bill.dueAmount}};
         for (const auto& [name, amount] : tenders)
-            if (present(amount)) amountRow(this, QString::fromLatin1(name), amount);
+            if (present(amount)) amountRow(this, t(QString::fromLatin1(name)), amount);
     }
     if (present(bill.totalYouSaved()))
         column(this)->addWidget(label(bill.youSavedBanner(QStringLiteral("₹")), 13, QFont::ExtraBold,
@@ -322,7 +324,7 @@ void ReceiptPaper::addFooter(const Shop& shop, const Look& look) {
         thanks->setFont(italic);
         lines->addWidget(thanks);
     }
-    QLabel* brand = label(QStringLiteral("Powered by Morvane POS ") + supportPhoneNumber(), 10, QFont::Normal, kGrey,
+    QLabel* brand = label(t("Powered by Morvane POS") + QLatin1Char(' ') + supportPhoneNumber(), 10, QFont::Normal, kGrey,
                           Qt::AlignHCenter);
     brand->setWordWrap(false);
     lines->addWidget(brand);

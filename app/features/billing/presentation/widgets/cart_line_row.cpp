@@ -10,6 +10,7 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/unit_names.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
@@ -46,7 +47,7 @@ QString CartLineRow::lotPriceNote(const CartItem& line) {
 
 QString CartLineRow::subtitleOf(const CartItem& line) {
     const QString& unit = line.product.unit;
-    QString text = Qty::format(line.quantity, unit) + QLatin1Char(' ') + unit + QStringLiteral(" × ₹") +
+    QString text = Qty::format(line.quantity, unit) + QLatin1Char(' ') + shownUnit(unit) + QStringLiteral(" × ₹") +
                    fixedNumberText(line.priceOverride.value_or(line.product.price), 2) + billPriceNote(line);
     if (line.discountPercent > kMoneyEpsilon)
         text += QStringLiteral(" · ") + fixedNumberText(line.discountPercent, 0) + QStringLiteral("% off");

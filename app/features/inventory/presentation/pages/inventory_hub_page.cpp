@@ -155,27 +155,35 @@ void InventoryHubPage::build() {
     const bool buys = m_setup.permissions.can(AppPermission::purchases);
     struct Card {
         const char* key;
-        const char* title;
-        const char* subtitle;
+        QString title;
+        QString subtitle;
         const char* route;
         bool needsPurchases;
         QRgb color;
     };
     const Card cards[] = {
-        {"inventory_stock_in", "Stock In", "Add stock", "/inventory/stock-in", false, kStockInColor},
-        {"inventory_stock_out", "Stock Out", "Remove stock", "/inventory/stock-out", false, kStockOutColor},
-        {"", "Purchase Entry", "Quick buy and stock", "/inventory/purchase", true, AppFixedColors::kInfo},
-        {"", "Stock Adjustment", "Correct the count", "/inventory/adjustment", false, AppFixedColors::kViolet},
-        {"", "Sales Return", "Without a bill", "/inventory/sale-return", false, kStockInColor},
-        {"", "Purchase Return", "Return to the supplier", "/inventory/purchase-return", true, AppFixedColors::kInfo},
-        {"", "Damage / Waste", "Write off stock", "/inventory/damage", false, AppFixedColors::kError},
-        {"", "Opening Stock", "Starting quantity", "/inventory/opening", false, AppFixedColors::kViolet},
+        {"inventory_stock_in", t(QStringLiteral("Stock In")), t(QStringLiteral("Add stock")),
+         "/inventory/stock-in", false, kStockInColor},
+        {"inventory_stock_out", t(QStringLiteral("Stock Out")), t(QStringLiteral("Remove stock")),
+         "/inventory/stock-out", false, kStockOutColor},
+        {"", t(QStringLiteral("Purchase Entry")), t(QStringLiteral("Quick buy and stock")),
+         "/inventory/purchase", true, AppFixedColors::kInfo},
+        {"", t(QStringLiteral("Stock Adjustment")), t(QStringLiteral("Correct the count")),
+         "/inventory/adjustment", false, AppFixedColors::kViolet},
+        {"", t(QStringLiteral("Sales Return")), t(QStringLiteral("Without a bill")), "/inventory/sale-return",
+         false, kStockInColor},
+        {"", t(QStringLiteral("Purchase Return")), t(QStringLiteral("Return to the supplier")),
+         "/inventory/purchase-return", true, AppFixedColors::kInfo},
+        {"", t(QStringLiteral("Damage / Waste")), t(QStringLiteral("Write off stock")), "/inventory/damage",
+         false, AppFixedColors::kError},
+        {"", t(QStringLiteral("Opening Stock")), t(QStringLiteral("Starting quantity")), "/inventory/opening",
+         false, AppFixedColors::kViolet},
     };
     std::vector<InventoryDeskAction> actions;
     for (const Card& card : cards) {
         if (card.needsPurchases && !buys) continue;
         const QString route = QString::fromLatin1(card.route);
-        actions.push_back({QString::fromLatin1(card.key), QString::fromUtf8(card.title), QString::fromUtf8(card.subtitle),
+        actions.push_back({QString::fromLatin1(card.key), card.title, card.subtitle,
                            card.color, [this, route] { openForm(route); }});
     }
     m_sections->addWidget(heading(t(QStringLiteral("Stock actions")), body));

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/reports/cells_by_value.h"
 #include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/keyed_totals.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane::reports {
 
@@ -47,10 +49,10 @@ ReportResult salesReport(const BillRefs& bills) {
         // A credit note's lines carry positive quantities: they count back, not twice.
         qty += signOf(*bill) * lineQty(*bill);
         total += bill->total;
-        result.rows.append({bill->billNo, dt(bill->createdAt), bill->customerName, bill->customerMobile,
+        result.rows.append({bill->billNo, dt(bill->createdAt), shownCustomerName(bill->customerName), bill->customerMobile,
                             count(bill->items.size()), money(bill->subtotal), money(bill->discountAmount),
                             money(bill->gstAmount), money(bill->total), bill->settlementSummary(),
-                            bill->isVoided ? QStringLiteral("Cancelled") : QStringLiteral("Completed")});
+                            bill->isVoided ? t(QStringLiteral("Cancelled")) : t(QStringLiteral("Completed"))});
     }
     result.summary.set("Invoices", count(invoices));
     result.summary.set("Quantity Sold", Qty::format(qty));

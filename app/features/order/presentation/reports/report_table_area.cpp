@@ -69,7 +69,7 @@ ReportTableArea::ReportTableArea(QWidget* parent)
     column->setSpacing(8);
 
     m_search->setObjectName(QStringLiteral("reports_row_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search this report"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search this report")));
     m_search->setMinimumHeight(40);
     m_search->addAction(appIcon(AppIconKind::search, QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     QAction* clear = m_search->addAction(appIcon(AppIconKind::close, QColor(0x75, 0x75, 0x75), 18),

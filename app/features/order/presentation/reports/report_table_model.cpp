@@ -102,7 +102,9 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) {
-        QString text = m_result.columns[section];
+        // The report keeps its columns in English, as its exports write them; the screen shows
+        // them in the language of the screens.
+        QString text = t(m_result.columns[section]);
         if (m_sortColumn == section) text += m_ascending ? QStringLiteral(" \u2191") : QStringLiteral(" \u2193");
         return text;
     }

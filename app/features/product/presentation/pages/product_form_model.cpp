@@ -9,6 +9,7 @@
 #include "core/billing/qty.h"
 #include "core/catalog/catalog_groups_store.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/unit_names.h"
 #include "core/media/product_image_helper.h"
 #include "core/utils/number_text.h"
 #include "features/product/domain/clothing_gst.h"
@@ -160,8 +161,9 @@ void ProductFormModel::setUnitsPerPurchaseText(const QString& text) {
 }
 
 QString ProductFormModel::unitsPerPurchaseHelp() const {
-    if (m_purchaseUnit.isEmpty()) return QStringLiteral("Leave as 1 when you buy and sell the same unit");
-    return QStringLiteral("1 %1 adds this many %2 to stock").arg(m_purchaseUnit, m_unit);
+    if (m_purchaseUnit.isEmpty()) return t(QStringLiteral("Leave as 1 when you buy and sell the same unit"));
+    return t(QStringLiteral("1 {purchase} adds this many {unit} to stock"),
+             {{QStringLiteral("purchase"), shownUnit(m_purchaseUnit)}, {QStringLiteral("unit"), shownUnit(m_unit)}});
 }
 
 bool ProductFormModel::setPriceText(const QString& text) {

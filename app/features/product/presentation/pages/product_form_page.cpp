@@ -14,6 +14,7 @@
 #include "core/catalog/category_helper.h"
 #include "core/catalog/open_food_facts_settings.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/unit_names.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
@@ -80,7 +81,7 @@ ProductFormPage::ProductFormPage(Setup setup, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new ChoicePageBar(edit ? QStringLiteral("Edit Product") : QStringLiteral("Add Product"),
+    auto* bar = new ChoicePageBar(edit ? t(QStringLiteral("Edit Product")) : t(QStringLiteral("Add Product")),
                                   [this] { leave(); }, this);
     bar->backButton()->setToolTip(QStringLiteral("Back"));
     page->addWidget(bar);
@@ -89,7 +90,7 @@ ProductFormPage::ProductFormPage(Setup setup, QWidget* parent)
     scroll->setAlignment(Qt::AlignHCenter);
     page->addWidget(scroll, 1);
 
-    m_save = new PrimaryButton(edit ? QStringLiteral("Save Changes") : QStringLiteral("Add Product"),
+    m_save = new PrimaryButton(edit ? t(QStringLiteral("Save Changes")) : t(QStringLiteral("Add Product")),
                                [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("product_save"));
     m_save->setIcon(edit ? AppIconKind::save : AppIconKind::addCircle);
@@ -136,12 +137,12 @@ FormField* ProductFormPage::field(const QString& caption, const QString& hint, c
 }
 
 void ProductFormPage::addPhotoRow(QVBoxLayout* column, QWidget* form) {
-    column->addWidget(new InputLabel(QStringLiteral("Product Image"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Product Image")), form));
     m_photo = new ProductPhotoButton(m_model.photo().path(), form);
     column->addWidget(m_photo, 0, Qt::AlignHCenter);
     connect(m_photo, &ProductPhotoButton::clicked, this, &ProductFormPage::choosePhoto);
     if (m_model.mode() == ProductFormMode::add) {
-        QLabel* tap = helpText(QStringLiteral("Tap to add thumbnail photo"), form);
+        QLabel* tap = helpText(t(QStringLiteral("Tap to add thumbnail photo")), form);
         tap->setAlignment(Qt::AlignHCenter);
         column->addWidget(tap);
     }
@@ -150,7 +151,7 @@ void ProductFormPage::addPhotoRow(QVBoxLayout* column, QWidget* form) {
 void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
     const bool add = m_model.mode() == ProductFormMode::add;
     const ProductFormTexts start = m_model.initialTexts();
-    m_name = field(QStringLiteral("Product Name"), add ? QStringLiteral("e.g. Basmati Rice") : QString(),
+    m_name = field(t(QStringLiteral("Product Name")), add ? t(QStringLiteral("e.g. Basmati Rice")) : QString(),
                    "product_name", ProductFormField::name, form);
     m_name->setText(start.name);
     column->addWidget(m_name);
@@ -166,18 +167,18 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
     m_barcode->input()->setText(start.barcode);
     column->addWidget(m_barcode);
 
-    m_sku = field(QStringLiteral("SKU (Optional)"), add ? QStringLiteral("Internal stock code") : QString(),
+    m_sku = field(t(QStringLiteral("SKU (Optional)")), add ? t(QStringLiteral("Internal stock code")) : QString(),
                   "product_sku", std::nullopt, form);
     m_sku->setText(start.sku);
     column->addWidget(m_sku);
-    m_brand = field(QStringLiteral("Brand (Optional)"), add ? QStringLiteral("Brand / make") : QString(),
+    m_brand = field(t(QStringLiteral("Brand (Optional)")), add ? t(QStringLiteral("Brand / make")) : QString(),
                     "product_brand", std::nullopt, form);
     m_brand->setText(start.brand);
     column->addWidget(m_brand);
 
     for (const ProductAttrField& attribute : m_model.attributeFields()) {
         const QByteArray name = ("product_attr_" + attribute.key).toLatin1();
-        FormField* made = field(attribute.label + QStringLiteral(" (Optional)"), attribute.hint, name.constData(),
+        FormField* made = field(t(QStringLiteral("{field} (Optional)"), {{QStringLiteral("field"), attribute.label}}), attribute.hint, name.constData(),
                                 std::nullopt, form);
         made->setText(ProductAttributes::value(start.attributes, attribute.key));
         column->addWidget(made);
@@ -213,17 +214,18 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
 }
 
 void ProductFormPage::addUnitRows(QVBoxLayout* column, QWidget* form) {
-    m_unit = captionedChoice(QStringLiteral("Unit"), "product_unit", column, form);
-    m_unit->addItems(m_model.unitChoices());
-    m_unit->setCurrentText(m_model.unit());
+    m_unit = captionedChoice(t(QStringLiteral("Unit")), "product_unit", column, form);
+    // Shown in the language of the screens; the stored unit rides along as each choice's data.
+    for (const QString& unit : m_model.unitChoices()) m_unit->addItem(shownUnit(unit), unit);
+    if (const int at = m_unit->findData(m_model.unit()); at >= 0) m_unit->setCurrentIndex(at);
     connect(m_unit, &QComboBox::activated, this, [this](int index) {
-        m_model.setUnit(m_unit->itemText(index));
+        m_model.setUnit(m_unit->itemData(index).toString());
         unitChanged();
     });
 
-    m_purchaseUnit = captionedChoice(QStringLiteral("Purchase unit"), "product_purchase_unit", column, form);
-    m_purchaseUnit->addItem(QStringLiteral("Same as sale unit"), QString());
-    for (const QString& unit : ProductFormModel::kUnits) m_purchaseUnit->addItem(unit, unit);
+    m_purchaseUnit = captionedChoice(t(QStringLiteral("Purchase unit")), "product_purchase_unit", column, form);
+    m_purchaseUnit->addItem(t(QStringLiteral("Same as sale unit")), QString());
+    for (const QString& unit : ProductFormModel::kUnits) m_purchaseUnit->addItem(shownUnit(unit), unit);
     m_purchaseUnit->setCurrentIndex(std::max(0, m_purchaseUnit->findData(m_model.purchaseUnit())));
     connect(m_purchaseUnit, &QComboBox::activated, this, [this](int index) {
         m_model.setPurchaseUnit(m_purchaseUnit->itemData(index).toString());
@@ -231,7 +233,7 @@ void ProductFormPage::addUnitRows(QVBoxLayout* column, QWidget* form) {
     });
 
     m_unitsPerPurchase =
-        field(QStringLiteral("Sale units in 1 purchase unit"), QStringLiteral("1"), "product_units_per_purchase",
+        field(t(QStringLiteral("Sale units in 1 purchase unit")), QStringLiteral("1"), "product_units_per_purchase",
               std::nullopt, form);
     m_unitsPerPurchase->setText(shortestNumberText(m_model.unitsPerPurchase()));
     m_unitsPerPurchase->setHelp(m_model.unitsPerPurchaseHelp());
@@ -263,14 +265,14 @@ void ProductFormPage::addPriceRows(QVBoxLayout* column, QWidget* form) {
         column->addWidget(made);
         return made;
     };
-    m_price = money(QStringLiteral("Selling Price"), "product_price", ProductFormField::price, start.price);
-    m_price->setHelp(QStringLiteral("What the customer pays. Must not exceed MRP."));
+    m_price = money(t(QStringLiteral("Selling Price")), "product_price", ProductFormField::price, start.price);
+    m_price->setHelp(t(QStringLiteral("What the customer pays. Must not exceed MRP.")));
     connect(m_price, &FormField::changed, this, [this] { priceChanged(m_price->text()); });
-    m_purchasePrice = money(add ? QStringLiteral("Purchase Price (Optional)") : QStringLiteral("Purchase Price"),
+    m_purchasePrice = money(add ? t(QStringLiteral("Purchase Price (Optional)")) : t(QStringLiteral("Purchase Price")),
                             "product_purchase_price", ProductFormField::purchasePrice, start.purchasePrice);
-    m_mrp = money(add ? QStringLiteral("MRP (Optional)") : QStringLiteral("MRP"), "product_mrp", ProductFormField::mrp,
+    m_mrp = money(add ? t(QStringLiteral("MRP (Optional)")) : t(QStringLiteral("MRP")), "product_mrp", ProductFormField::mrp,
                   start.mrp);
-    m_mrp->setHelp(QStringLiteral("Printed maximum retail price"));
+    m_mrp->setHelp(t(QStringLiteral("Printed maximum retail price")));
 }
 
 void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
@@ -317,33 +319,33 @@ void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
 void ProductFormPage::addShopRows(QVBoxLayout* column, QWidget* form) {
     const bool add = m_model.mode() == ProductFormMode::add;
     const ProductFormTexts start = m_model.initialTexts();
-    m_supplier = field(add ? QStringLiteral("Supplier (Optional)") : QStringLiteral("Supplier"),
-                       add ? QStringLiteral("Default supplier name") : QString(), "product_supplier", std::nullopt,
+    m_supplier = field(add ? t(QStringLiteral("Supplier (Optional)")) : t(QStringLiteral("Supplier")),
+                       add ? t(QStringLiteral("Default supplier name")) : QString(), "product_supplier", std::nullopt,
                        form);
     m_supplier->setText(start.supplier);
     column->addWidget(m_supplier);
-    m_discount = field(add ? QStringLiteral("Item Discount % (Optional)") : QStringLiteral("Item Discount %"),
+    m_discount = field(add ? t(QStringLiteral("Item Discount % (Optional)")) : t(QStringLiteral("Item Discount %")),
                        add ? QStringLiteral("0") : QString(), "product_discount", ProductFormField::discount, form);
     m_discount->setText(start.discount);
     m_discount->setSuffix(QStringLiteral("%"));
     column->addWidget(m_discount);
 
-    m_active = new SwitchRow(QStringLiteral("Active"), QStringLiteral("Inactive items stay hidden on POS"),
+    m_active = new SwitchRow(t(QStringLiteral("Active")), t(QStringLiteral("Inactive items stay hidden on POS")),
                              m_model.isActive(), "product_active", form);
     connect(m_active, &SwitchRow::toggled, this, [this](bool on) { m_model.setActive(on); });
     column->addWidget(m_active);
     const BusinessFlags& flags = m_model.shop().flags;
-    m_favourite = new SwitchRow(QStringLiteral("Favourites"),
+    m_favourite = new SwitchRow(t(QStringLiteral("Favourites")),
                                 flags.tables || flags.kot ? QStringLiteral("Show on Favourites and table Favorites tab")
-                                                          : QStringLiteral("Show on Favourites screen"),
+                                                          : t(QStringLiteral("Show on Favourites screen")),
                                 m_model.isFavourite(), "product_favourite", form);
     connect(m_favourite, &SwitchRow::toggled, this, [this](bool on) { m_model.setFavourite(on); });
     column->addWidget(m_favourite);
 
-    m_shortCode = field(QStringLiteral("Quick Item Code"), QStringLiteral("e.g. 101"), "product_short_code",
+    m_shortCode = field(t(QStringLiteral("Quick Item Code")), t(QStringLiteral("e.g. 101")), "product_short_code",
                         std::nullopt, form);
     m_shortCode->setText(start.shortCode);
-    m_shortCode->setHelp(QStringLiteral("Fast billing: type 101 then Enter, or 5 Tea then Enter"));
+    m_shortCode->setHelp(t(QStringLiteral("Fast billing: type 101 then Enter, or 5 Tea then Enter")));
     column->addWidget(m_shortCode);
 }
 
@@ -381,7 +383,7 @@ void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
 
 void ProductFormPage::addBatchRows(QVBoxLayout* column, QWidget* form) {
     if (m_model.mode() != ProductFormMode::add || !m_model.shop().flags.batches) return;
-    auto* section = new CollapsibleSection(QStringLiteral("Opening batch (optional)"), false, "product_batch_section",
+    auto* section = new CollapsibleSection(t(QStringLiteral("Opening batch (optional)")), false, "product_batch_section",
                                            form);
     QWidget* content = section->content();
     section->body()->addWidget(new InputLabel(QStringLiteral("Batch number"), content));

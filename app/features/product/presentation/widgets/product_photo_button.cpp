@@ -6,6 +6,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/icon_view.h"
 #include "core/widgets/product_thumbnail.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -22,7 +23,7 @@ ProductPhotoButton::ProductPhotoButton(const QString& path, QWidget* parent)
     setObjectName(QStringLiteral("product_photo"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kSide, kSide);
-    setAccessibleName(QStringLiteral("Product Image"));
+    setAccessibleName(t(QStringLiteral("Product Image")));
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_thumbnail->setGeometry(rect());
     auto* badge = new IconView(

@@ -16,6 +16,7 @@
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "core/widgets/help_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -27,16 +28,16 @@ RecipeEditor::RecipeEditor(QString productId, std::vector<RecipeUse> uses, Produ
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* heading = new QLabel(QStringLiteral("Ingredients"), this);
+    auto* heading = new QLabel(t(QStringLiteral("Ingredients")), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    column->addWidget(helpText(QStringLiteral("Each sale also reduces these items."), this));
+    column->addWidget(helpText(t(QStringLiteral("Each sale also reduces these items.")), this));
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(6);
     column->addLayout(m_rows);
-    m_add = new QPushButton(QStringLiteral("Add ingredient"), this);
+    m_add = new QPushButton(t(QStringLiteral("Add ingredient")), this);
     m_add->setObjectName(QStringLiteral("recipe_add"));
     m_add->setFlat(true);
     column->addWidget(m_add, 0, Qt::AlignLeft);
