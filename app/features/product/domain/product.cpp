@@ -18,7 +18,7 @@ using nlohmann::ordered_json;
 namespace {
 
 // Amounts within this of zero count as none.
-constexpr double kMoneyEpsilon = 0.009;
+constexpr double kNoMoneyWithin = 0.009;
 
 // Trimmed, non-empty codes, the first of each letter-case repeat kept as written.
 QStringList distinctCodes(const QStringList& offered) {
@@ -78,7 +78,7 @@ double Product::toRetailQty(double qty) const {
 }
 
 double Product::valuationCost() const {
-    return purchasePrice > kMoneyEpsilon ? purchasePrice : price;
+    return purchasePrice > kNoMoneyWithin ? purchasePrice : price;
 }
 
 std::int64_t Product::schemeBuy() const {
@@ -206,7 +206,7 @@ QStringList Product::unitChoices(const QString& unit) {
 }
 
 std::optional<QString> Product::sellingAboveMrpMessage(double price, double mrp) {
-    if (mrp > kMoneyEpsilon && price > mrp + kMoneyEpsilon)
+    if (mrp > kNoMoneyWithin && price > mrp + kNoMoneyWithin)
         return QStringLiteral("Selling price cannot exceed MRP");
     return std::nullopt;
 }
