@@ -11,6 +11,7 @@
 #include "host_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
+#include "program_options.h"
 #include "runner_arguments.h"
 
 using namespace morvane;
@@ -34,6 +35,15 @@ void showAlreadyOpen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before the application object, which would reach for a display.
+    QStringList given;
+    for (int at = 1; at < argc; ++at) given << QString::fromLocal8Bit(argv[at]);
+    if (const ProgramOptions options = ProgramOptions::read(given); options.action != ProgramOptions::Action::start) {
+        std::fputs(options.text.toLocal8Bit().constData(),
+                   options.action == ProgramOptions::Action::refuse ? stderr : stdout);
+        return options.exitStatus();
+    }
+
     pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
