@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "bench/server/bench_counter.h"
+#include "bench/server/processor_time.h"
 #include "server/accounts/accounts.h"
 #include "server/accounts/sessions.h"
 #include "server/storage/database.h"
@@ -35,9 +36,13 @@ std::string benchFolder() {
 
 std::string storeName(Store store) { return store == Store::sqlite ? "SQLite" : "PostgreSQL"; }
 
-BenchDatabase::BenchDatabase(Store store) : m_store(store) {
+BenchDatabase::BenchDatabase(Store store, const std::vector<int>& cores) : m_store(store) {
     if (store == Store::postgres) {
+        // Its processes take their cores from the one that starts them.
+        const std::vector<int> own = coresNow();
+        if (!cores.empty()) runOn(cores);
         m_postgres = std::make_unique<server::testing::PrivatePostgres>(server::testing::PrivatePostgres::Durability::shop);
+        runOn(own);
         m_url = m_postgres->newDatabase();
     } else {
         m_folder = benchFolder();
@@ -68,6 +73,10 @@ double BenchDatabase::sizeMiB() const {
     return static_cast<double>(bytes) / kMiB;
 }
 
+double BenchDatabase::processorSeconds() const {
+    return m_postgres ? processorSecondsWithChildren(m_postgres->pid()) : 0;
+}
+
 std::string BenchDatabase::signIn(int shop, const std::string& deviceId) const {
     const std::string argument = this->argument();
     server::Database database(*server::DatabaseUrl::parse(argument.substr(argument.find('=') + 1)), 1);
@@ -91,9 +100,26 @@ std::string BenchDatabase::signIn(int shop, const std::string& deviceId) const {
     return token;
 }
 
-BenchServer::BenchServer(const BenchDatabase& database, int processes, int threads)
-    : m_arguments{database.argument(), "--port=0", "--threads=" + std::to_string(threads)} {
-    for (int n = 0; n < processes; ++n) m_processes.push_back(std::make_unique<server::testing::ServerProcess>(m_arguments));
+namespace {
+
+std::vector<std::string> onCores(const std::vector<int>& cores) {
+    if (cores.empty()) return {};
+    std::string list;
+    for (const int core : cores) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(core);
+    }
+    return {"taskset", "-c", list};
+}
+
+}  // namespace
+
+BenchServer::BenchServer(const BenchDatabase& database, int processes, int threads, const std::vector<int>& cores)
+    : m_arguments{database.argument(), "--port=0", "--threads=" + std::to_string(threads)}, m_prefix(onCores(cores)) {
+    for (int n = 0; n < processes; ++n)
+        m_processes.push_back(std::make_unique<server::testing::ServerProcess>(m_arguments, std::vector<std::string>{},
+                                                                                server::testing::ServerProcess::Transport::plainHttp,
+                                                                                m_prefix));
 }
 
 BenchServer::~BenchServer() = default;
@@ -107,10 +133,17 @@ double BenchServer::rssMiB(int process) const {
     return 0;
 }
 
+double BenchServer::processorSeconds() const {
+    double seconds = 0;
+    for (const auto& process : m_processes) seconds += bench::processorSeconds(process->pid());
+    return seconds;
+}
+
 double BenchServer::restart(const std::string& token) {
     m_processes.front()->kill();
     const std::int64_t start = nowNs();
-    m_processes.front() = std::make_unique<server::testing::ServerProcess>(m_arguments);
+    m_processes.front() = std::make_unique<server::testing::ServerProcess>(
+        m_arguments, std::vector<std::string>{}, server::testing::ServerProcess::Transport::plainHttp, m_prefix);
     httplib::Client client("127.0.0.1", m_processes.front()->port());
     const httplib::Result answer = client.Get("/api/status", {{"Authorization", "Bearer " + token}, {"X-Api-Token", token}});
     const double ms = millisecondsSince(start);

@@ -21,7 +21,8 @@ std::string storeName(Store store);
 
 class BenchDatabase final {
 public:
-    explicit BenchDatabase(Store store);
+    // PostgreSQL runs on `cores` (every core when empty).
+    explicit BenchDatabase(Store store, const std::vector<int>& cores = {});
     ~BenchDatabase();
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
@@ -30,6 +31,8 @@ public:
     std::string argument() const;  // the server's --database=…
     // Its size on the disk: the SQLite file with its log, or what PostgreSQL counts for the database.
     double sizeMiB() const;
+    // The processor seconds PostgreSQL's processes have used so far; 0 on SQLite, which runs in the server.
+    double processorSeconds() const;
     // Signs a counter of shop `shop` in, making the shop the first time, and returns its session's
     // token. Written through the server's own storage, the rows a sign-up and a sign-in write:
     // the server's limits on sign-ins from one address would refuse a benchmark's hundreds.
@@ -45,8 +48,8 @@ private:
 class BenchServer final {
 public:
     // `processes` of the program on the one database, each on a port of its own, each answering
-    // `threads` calls at once.
-    BenchServer(const BenchDatabase& database, int processes, int threads);
+    // `threads` calls at once, all on `cores` (every core when empty).
+    BenchServer(const BenchDatabase& database, int processes, int threads, const std::vector<int>& cores = {});
     ~BenchServer();
     BenchServer(const BenchServer&) = delete;
     BenchServer& operator=(const BenchServer&) = delete;
@@ -55,12 +58,15 @@ public:
     int port(int process) const;
     // The resident memory of the process, from /proc.
     double rssMiB(int process) const;
+    // The processor seconds all its processes have used so far.
+    double processorSeconds() const;
     // Kills the first process as a power cut would, starts it again and returns the milliseconds
     // until it answers `token`'s status call.
     double restart(const std::string& token);
 
 private:
     std::vector<std::string> m_arguments;
+    std::vector<std::string> m_prefix;  // what runs the program on its cores
     std::vector<std::unique_ptr<server::testing::ServerProcess>> m_processes;
 };
 

@@ -5,23 +5,34 @@
 // each counter catching up after them, the same rows the live pushes write (only the push id's
 // kept reply is left out, which the server keeps a week). Printed per sample day: push and pull
 // median and p99, a new counter's first (quick) pull, the database's size, the server's resident
-// memory and its restart after a SIGKILL; then on PostgreSQL, 4 server processes with 50 shops of
-// 3 counters each pushing at once. The demo back office's figures under the same load, measured
-// before, are printed beside.
+// memory and its restart after a SIGKILL. Then a chain on PostgreSQL: 4 server processes with 50
+// shops of 3 counters each, first pushing at once in rounds (every counter takes its bill's
+// number, pushes it and pulls at the same moment, a round every --round-ms, as a shop's counters
+// ring bills minutes apart), then each calling again the moment it is answered, which measures
+// how many calls the machine answers a second. The server processes, PostgreSQL and the
+// counters each run on cores of their own. The demo back office's figures under the same load,
+// measured before, are printed beside.
 //
-//   server_year_bench [--days=365] [--store=sqlite|postgres|both] [--shops=50] [--rounds=40] [--chain-threads=16]
-// (--days=0 runs only the shops pushing at once.)
+//   server_year_bench [--days=365] [--store=sqlite|postgres|both] [--shops=50] [--rounds=40] [--round-ms=1000]
+//                     [--chain-threads=16] [--server-cores=2-5] [--database-cores=6-9] [--counter-cores=10-14]
+// (--days=0 runs only the chain.)
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/server/bench_counter.h"
 #include "bench/server/bench_server.h"
 #include "bench/server/latencies.h"
+#include "bench/server/processor_time.h"
 
 namespace {
 
@@ -39,9 +50,29 @@ struct Options {
     bool sqlite = true;
     bool postgres = true;
     int shops = 50;
-    int rounds = 40;  // each chain counter's pushes
+    int rounds = 40;      // each chain counter's pushes, at once and again in the closed loop
+    int roundMs = 1'000;  // from one round's start to the next's
     int chainThreads = kShopThreads;  // the answering threads of each of the chain's processes
+    std::vector<int> serverCores = coresOf("2-5");
+    std::vector<int> databaseCores = coresOf("6-9");
+    std::vector<int> counterCores = coresOf("10-14");
 };
+
+std::string listOf(const std::vector<int>& cores) {
+    std::string list;
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+        std::size_t last = i;
+        while (last + 1 < cores.size() && cores[last + 1] == cores[last] + 1) ++last;
+        if (!list.empty()) list += ',';
+        list += std::to_string(cores[i]);
+        if (last > i) {
+            list += '-';
+            list += std::to_string(cores[last]);
+        }
+        i = last;
+    }
+    return list;
+}
 
 Options optionsOf(int argc, char** argv) {
     Options options;
@@ -61,11 +92,21 @@ Options optionsOf(int argc, char** argv) {
             options.shops = std::stoi(*shops);
         } else if (const auto rounds = value("--rounds")) {
             options.rounds = std::stoi(*rounds);
+        } else if (const auto roundMs = value("--round-ms")) {
+            options.roundMs = std::stoi(*roundMs);
         } else if (const auto threads = value("--chain-threads")) {
             options.chainThreads = std::stoi(*threads);
+        } else if (const auto cores = value("--server-cores")) {
+            options.serverCores = coresOf(*cores);
+        } else if (const auto cores = value("--database-cores")) {
+            options.databaseCores = coresOf(*cores);
+        } else if (const auto cores = value("--counter-cores")) {
+            options.counterCores = coresOf(*cores);
         } else {
             throw std::runtime_error("unknown argument " + argument +
-                                     "; usage: server_year_bench [--days=N] [--store=sqlite|postgres|both] [--shops=N] [--rounds=N] [--chain-threads=N]");
+                                     "; usage: server_year_bench [--days=N] [--store=sqlite|postgres|both] [--shops=N] "
+                                     "[--rounds=N] [--round-ms=N] [--chain-threads=N] [--server-cores=LIST] "
+                                     "[--database-cores=LIST] [--counter-cores=LIST]");
         }
     }
     return options;
@@ -193,8 +234,8 @@ void bulkDay(std::vector<std::unique_ptr<BenchCounter>>& counters, int day) {
 }
 
 void runYear(Store store, const Options& options) {
-    BenchDatabase database(store);
-    BenchServer server(database, 1, kShopThreads);
+    BenchDatabase database(store, options.databaseCores);
+    BenchServer server(database, 1, kShopThreads, options.serverCores);
     // The simulated year ends today, so no stamp a counter sends is ahead of the server's clock.
     const std::int64_t dayOneMs = epochMs() - (options.days + 1) * kDayMs;
     std::vector<std::unique_ptr<BenchCounter>> counters = openShop(database, server, 0, 0, dayOneMs);
@@ -211,36 +252,97 @@ void runYear(Store store, const Options& options) {
     }
 }
 
+// What the chain's processes did over one run of its counters.
+struct ChainRun {
+    Latencies pushes;
+    Latencies pulls;
+    double seconds = 0;
+    double serverSeconds = 0, databaseSeconds = 0, counterSeconds = 0;  // of processor time
+    int late = 0;  // counters' rounds begun after their moment, the last one still being answered
+
+    double calls() { return 3.0 * static_cast<double>(pushes.count()); }  // the number, the push, the pull
+};
+
+// Runs `counters` through `rounds` rounds of bills of `day`, each counter on a thread of its own; `startOf(round)`
+// is the moment its round may start, or none for at once.
+void runCounters(const BenchDatabase& database, const BenchServer& server, std::vector<std::unique_ptr<BenchCounter>>& counters,
+                 int day, int rounds, const std::string& name,
+                 const std::function<std::optional<std::chrono::steady_clock::time_point>(int)>& startOf, ChainRun& run) {
+    std::atomic<int> late = 0;
+    const double serverBefore = server.processorSeconds();
+    const double databaseBefore = database.processorSeconds();
+    const double countersBefore = processorSeconds(getpid());
+    const std::int64_t start = nowNs();
+    atOnce(static_cast<int>(counters.size()), [&](int n) {
+        std::vector<double> pushed, pulled;
+        for (int bill = 0; bill < rounds; ++bill) {
+            if (const auto moment = startOf(bill)) {
+                if (std::chrono::steady_clock::now() > *moment + std::chrono::milliseconds(5)) ++late;
+                std::this_thread::sleep_until(*moment);
+            }
+            liveRound(*counters[static_cast<std::size_t>(n)], day, bill, name + std::to_string(n) + "-" + std::to_string(bill),
+                      pushed, pulled);
+        }
+        run.pushes.add(pushed);
+        run.pulls.add(pulled);
+    });
+    run.seconds = millisecondsSince(start) / 1000;
+    run.serverSeconds = server.processorSeconds() - serverBefore;
+    run.databaseSeconds = database.processorSeconds() - databaseBefore;
+    run.counterSeconds = processorSeconds(getpid()) - countersBefore;
+    run.late = late;
+}
+
+void printChainRun(ChainRun& run, const std::string& title) {
+    const double calls = run.calls();
+    std::printf("\n%s\n", title.c_str());
+    std::printf("| push median / p99 | pull median / p99 | calls a second | processor a call: servers / PostgreSQL / counters |\n"
+                "|---|---|---|---|\n");
+    std::printf("| %.1f / %.1f ms | %.1f / %.1f ms | %.0f (%.0f in %.1f s) | %.2f / %.2f / %.2f ms |\n", run.pushes.median(),
+                run.pushes.p99(), run.pulls.median(), run.pulls.p99(), calls / run.seconds, calls, run.seconds,
+                1000 * run.serverSeconds / calls, 1000 * run.databaseSeconds / calls, 1000 * run.counterSeconds / calls);
+    std::fflush(stdout);
+}
+
 void runChain(const Options& options) {
-    BenchDatabase database(Store::postgres);
-    BenchServer server(database, kChainProcesses, options.chainThreads);
+    BenchDatabase database(Store::postgres, options.databaseCores);
+    BenchServer server(database, kChainProcesses, options.chainThreads, options.serverCores);
     const std::int64_t dayOneMs = epochMs() - 2 * kDayMs;
     std::vector<std::unique_ptr<BenchCounter>> counters;
     for (int shop = 1; shop <= options.shops; ++shop)
         for (auto& counter : openShop(database, server, shop, shop * kCounters, dayOneMs)) counters.push_back(std::move(counter));
     std::fprintf(stderr, "%d shops open: their %zu counters push at once\n", options.shops, counters.size());
-    Latencies pushes;
-    Latencies pulls;
-    const std::int64_t start = nowNs();
-    atOnce(static_cast<int>(counters.size()), [&](int n) {
-        std::vector<double> pushed, pulled;
-        for (int bill = 0; bill < options.rounds; ++bill)
-            liveRound(*counters[static_cast<std::size_t>(n)], 1, bill, "chain-" + std::to_string(n) + "-" + std::to_string(bill),
-                      pushed, pulled);
-        pushes.add(pushed);
-        pulls.add(pulled);
-    });
-    const double seconds = millisecondsSince(start) / 1000;
-    // Each round is three calls: the bill's number, its push, the pull after it.
-    const double calls = 3.0 * static_cast<double>(pushes.count());
-    std::printf("\nPostgreSQL, %d server processes of %d threads, %d shops of 3 counters each pushing at once (%zu pushes, one bill each; "
-                "%.0f calls in %.1f s, %.0f a second)\n",
-                kChainProcesses, options.chainThreads, options.shops, pushes.count(), calls, seconds, calls / seconds);
-    std::printf("| push median / p99 | pull median / p99 | memory (RSS) of each process |\n|---|---|---|\n");
+    std::printf("\nPostgreSQL, %d server processes of %d threads on cores %s, PostgreSQL on cores %s, the counters on cores %s; "
+                "%d shops of 3 counters, %zu counters, %d rounds a counter, each round one bill: its number, its push, a pull\n",
+                kChainProcesses, options.chainThreads, listOf(options.serverCores).c_str(), listOf(options.databaseCores).c_str(),
+                listOf(options.counterCores).c_str(), options.shops, counters.size(), options.rounds);
+
+    // A round that is not counted: each process's connections to PostgreSQL are opened and their
+    // statements prepared by the first calls they answer, as a server that has run a while has them.
+    const auto at = [](std::chrono::steady_clock::time_point moment) { return [moment](int) { return std::optional(moment); }; };
+    ChainRun warming;
+    runCounters(database, server, counters, 3, 1, "warming-", at(std::chrono::steady_clock::now()), warming);
+
+    // Every counter starts its round at the same moment, a round every roundMs: the goal's load.
+    const auto first = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    ChainRun together;
+    runCounters(
+        database, server, counters, 1, options.rounds, "together-",
+        [&](int round) { return std::optional(first + std::chrono::milliseconds(static_cast<std::int64_t>(options.roundMs) * round)); },
+        together);
+    printChainRun(together, "All " + std::to_string(counters.size()) + " counters pushing at once, a round every " +
+                                std::to_string(options.roundMs) + " ms (the goal: push and pull p99 under 100 ms); " +
+                                std::to_string(together.late) + " counter rounds began late");
+
+    // Every counter calling again the moment it is answered: how many calls the machine answers.
+    ChainRun loop;
+    runCounters(
+        database, server, counters, 2, options.rounds, "loop-", [](int) { return std::optional<std::chrono::steady_clock::time_point>(); },
+        loop);
+    printChainRun(loop, "The machine's throughput: the same counters each calling again the moment it is answered (closed loop)");
     std::string memory;
     for (int p = 0; p < server.processes(); ++p) memory += (p ? ", " : "") + std::to_string(static_cast<int>(server.rssMiB(p))) + " MB";
-    std::printf("| %.1f / %.1f ms | %.1f / %.1f ms | %s |\n", pushes.median(), pushes.p99(), pulls.median(), pulls.p99(),
-                memory.c_str());
+    std::printf("Memory (RSS) of each server process: %s\n", memory.c_str());
     std::fflush(stdout);
 }
 
@@ -249,6 +351,8 @@ void runChain(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = optionsOf(argc, argv);
+        // The counters keep off the servers' and PostgreSQL's cores; what they start runs where it is told.
+        runOn(options.counterCores);
         std::printf("A busy shop's year: 3 counters, each %d bills of %d lines and %d stock movements a day, %d products\n",
                     kBillsPerDay, kLinesPerBill, kBillsPerDay * kLinesPerBill, kProducts);
         std::printf("Goals at a year: push and pull p99 under 100 ms, first pull under 10 s, restart under 2 s, memory under 300 MB\n");

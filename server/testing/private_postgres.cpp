@@ -96,6 +96,14 @@ std::string PrivatePostgres::url(const std::string& database) const {
     return "postgresql://postgres@127.0.0.1:" + std::to_string(m_port) + "/" + database;
 }
 
+pid_t PrivatePostgres::pid() const {
+    // The first line of postmaster.pid is the server's process id.
+    std::ifstream file(std::filesystem::path(m_folder) / "data" / "postmaster.pid");
+    pid_t pid = 0;
+    if (!(file >> pid)) throw std::runtime_error("PostgreSQL in " + m_folder + " is not running");
+    return pid;
+}
+
 std::string PrivatePostgres::newDatabase() {
     const std::string name = "test_" + std::to_string(++m_databases);
     PostgresConnection admin(url("postgres"));

@@ -3,6 +3,8 @@
 // per test program; each test takes a database of its own on it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace morvane::server::testing {
@@ -22,6 +24,8 @@ public:
     // A new, empty database; returns its postgresql:// URL.
     std::string newDatabase();
     int port() const { return m_port; }
+    // The server's first process, whose children are its connections and workers.
+    pid_t pid() const;
 
 private:
     std::string url(const std::string& database) const;
