@@ -11,6 +11,7 @@
 #include "host_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
+#include "platform/stop_signals.h"
 #include "program_options.h"
 #include "runner_arguments.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
     AtSpiCallGuard::installWhenActive();
+    // Taken over before anything is opened: a signal during the start waits for the event loop.
+    StopSignals stopSignals;
+    quitOnStopRequests(application, stopSignals);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     // A display launch runs the kitchen display alone: no data folder, no sign-in, no second-copy
