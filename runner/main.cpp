@@ -12,6 +12,7 @@
 #include "main.h"
 #include "platform/single_instance.h"
 #include "platform/stop_signals.h"
+#include "program_identity.h"
 #include "program_options.h"
 #include "runner_arguments.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
+    applyProgramIdentity();
     AtSpiCallGuard::installWhenActive();
     // Taken over before anything is opened: a signal during the start waits for the event loop.
     StopSignals stopSignals;

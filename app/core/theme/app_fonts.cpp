@@ -1,10 +1,13 @@
 #include "core/theme/app_fonts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QtDebug>
+
+#include "core/utils/installed_data_folder.h"
 
 namespace morvane {
 namespace {
@@ -17,16 +20,23 @@ QString folderFromEnvironment(const char* variable, const char* fallback) {
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
+// The package's fonts folder holds the files of both web fonts side by side (cmake/packaging.cmake
+// installs the same list fontFiles reads).
+QString installedFontFolder(const QString& programFolder) {
+    const QString data = installedDataFolder(programFolder);
+    if (data.isEmpty()) return {};
+    const QDir fonts(data + QStringLiteral("/fonts"));
+    return fonts.exists() ? fonts.path() : QString();
+}
+
 // The weights the screens use; Plex has no 800, so bold stands in for it.
 QStringList fontFiles(const AppFontFolders& folders) {
     QStringList files;
-    const QDir plex(folders.webFontPrefix +
-                    QStringLiteral("/node_modules/@ibm/plex-sans/fonts/complete/woff2"));
+    const QDir plex(folders.plexFolder);
     for (const char* style : {"Regular", "Medium", "SemiBold", "Bold"}) {
         files << plex.filePath(QStringLiteral("IBMPlexSans-%1.woff2").arg(QLatin1String(style)));
     }
-    const QDir jakarta(folders.webFontPrefix +
-                       QStringLiteral("/node_modules/@fontsource/plus-jakarta-sans/files"));
+    const QDir jakarta(folders.jakartaFolder);
     for (int weight : {400, 500, 600, 700, 800}) {
         files << jakarta.filePath(QStringLiteral("plus-jakarta-sans-latin-%1-normal.woff2").arg(weight));
     }
@@ -53,9 +63,20 @@ void fallBackToEmoji() {
 
 }  // namespace
 
+AppFontFolders AppFontFolders::fromNpmPrefix(const QString& prefix, const QString& notoFolder) {
+    return {prefix + QStringLiteral("/node_modules/@ibm/plex-sans/fonts/complete/woff2"),
+            prefix + QStringLiteral("/node_modules/@fontsource/plus-jakarta-sans/files"), notoFolder};
+}
+
+AppFontFolders AppFontFolders::forProgramIn(const QString& programFolder) {
+    const QString noto = folderFromEnvironment("MORVANE_NOTO_FONT_DIR", kDefaultNotoFolder);
+    const QString installed = installedFontFolder(programFolder);
+    if (qEnvironmentVariableIsEmpty("MORVANE_FONT_DIR") && !installed.isEmpty()) return {installed, installed, noto};
+    return fromNpmPrefix(folderFromEnvironment("MORVANE_FONT_DIR", kDefaultWebFontPrefix), noto);
+}
+
 AppFontFolders AppFontFolders::fromEnvironment() {
-    return {folderFromEnvironment("MORVANE_FONT_DIR", kDefaultWebFontPrefix),
-            folderFromEnvironment("MORVANE_NOTO_FONT_DIR", kDefaultNotoFolder)};
+    return forProgramIn(QCoreApplication::applicationDirPath());
 }
 
 QString AppFonts::family(AppTypeface typeface) {

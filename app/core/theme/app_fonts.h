@@ -17,12 +17,20 @@ enum class AppTypeface {
 };
 
 // Where the font files are. The web fonts come from their npm packages, installed by the setup
-// script under one prefix; Noto Sans Devanagari and Noto Color Emoji are Debian's.
+// script under one prefix, or from the fonts folder of the installed program's data, where the
+// package puts the files the screens use; Noto Sans Devanagari and Noto Color Emoji are Debian's.
 struct AppFontFolders {
-    QString webFontPrefix;  // holds node_modules/@ibm/plex-sans and node_modules/@fontsource/...
-    QString notoFolder;
+    QString plexFolder;     // IBMPlexSans-<style>.woff2
+    QString jakartaFolder;  // plus-jakarta-sans-latin-<weight>-normal.woff2
+    QString notoFolder;     // NotoSansDevanagari-<style>.ttf, NotoColorEmoji.ttf
 
-    // The installed places, unless MORVANE_FONT_DIR or MORVANE_NOTO_FONT_DIR name others.
+    // The folders of the two npm packages installed under `prefix` (the one holding node_modules).
+    static AppFontFolders fromNpmPrefix(const QString& prefix, const QString& notoFolder);
+    // Where the program whose executable sits in `programFolder` reads them: under the npm prefix
+    // MORVANE_FONT_DIR names, else in the installed program's fonts folder, else under the setup
+    // script's prefix; Noto from MORVANE_NOTO_FONT_DIR, else Debian's folder.
+    static AppFontFolders forProgramIn(const QString& programFolder);
+    // forProgramIn the running program's folder.
     static AppFontFolders fromEnvironment();
 };
 

@@ -148,7 +148,7 @@ TEST(AppFontsTest, MissingFilesAreReportedInOneWarning) {
     QTemporaryDir empty;
     g_warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
-    const AppFontLoadReport report = AppFonts::load({empty.path(), empty.path()});
+    const AppFontLoadReport report = AppFonts::load({empty.path(), empty.path(), empty.path()});
     qInstallMessageHandler(previous);
 
     EXPECT_TRUE(report.loaded.isEmpty());
