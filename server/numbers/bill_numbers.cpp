@@ -57,7 +57,6 @@ std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::s
 }
 
 bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId) {
-    if (const std::optional<std::string> held = numberOfBill(sql, shopId, billId)) return *held == billNo;
     return !sql.exec("UPDATE bill_numbers SET bill_id = ?, released = 0 WHERE shop_id = ? AND bill_no = ? AND bill_id IS NULL "
                      "RETURNING bill_no",
                      {billId, shopId, billNo})

@@ -21,9 +21,9 @@ std::string financialYear(std::int64_t epochMs);
 std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
                            const std::optional<std::string>& billId = std::nullopt);
 
-// Notes `billNo` as the number of `billId`: true when the number was handed out by this shop's
-// series and no other bill holds it; false (and nothing changed) otherwise, and the bill then
-// needs a number of its own.
+// Notes `billNo` as the number of `billId`, a bill that holds none yet (numberOfBill): true when
+// the number was handed out by this shop's series and no other bill holds it; false (and nothing
+// changed) otherwise, and the bill then needs a number of its own.
 bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId);
 
 // The number the shop's bill `billId` holds, if any.

@@ -9,17 +9,17 @@ namespace {
 
 constexpr std::size_t kSlugLength = 12;  // 36^12 pages: none found by trying
 
-std::optional<std::string> slugOf(SqlConnection& sql, std::int64_t shopId) {
+}  // namespace
+
+std::optional<std::string> menuSlugOf(SqlConnection& sql, std::int64_t shopId) {
     const SqlRows rows = sql.exec("SELECT slug FROM public_menus WHERE shop_id = ?", {shopId});
     if (rows.empty()) return std::nullopt;
     return rows[0].text(0);
 }
 
-}  // namespace
-
 std::string ensureMenuSlug(Database& database, std::int64_t shopId) {
     std::optional<std::string> slug;
-    database.read([&](SqlConnection& sql) { slug = slugOf(sql, shopId); });
+    database.read([&](SqlConnection& sql) { slug = menuSlugOf(sql, shopId); });
     if (slug) return *slug;
     database.write([&](SqlConnection& sql) {
         // Two pulls at once draw two slugs: the first kept is the shop's, and the other reads it
@@ -27,7 +27,7 @@ std::string ensureMenuSlug(Database& database, std::int64_t shopId) {
         for (int draw = 0; draw < 4 && !slug; ++draw) {
             sql.exec("INSERT INTO public_menus (shop_id, slug) VALUES (?, ?) ON CONFLICT DO NOTHING",
                      {shopId, randomText("abcdefghijklmnopqrstuvwxyz0123456789", kSlugLength)});
-            slug = slugOf(sql, shopId);
+            slug = menuSlugOf(sql, shopId);
         }
     });
     return slug.value_or(std::string());

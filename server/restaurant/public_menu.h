@@ -13,6 +13,8 @@ namespace morvane::server {
 class Database;
 class SqlConnection;
 
+// The shop's slug, if one was drawn: read in the caller's transaction.
+std::optional<std::string> menuSlugOf(SqlConnection& sql, std::int64_t shopId);
 // The shop's slug, drawn and kept on the first call.
 std::string ensureMenuSlug(Database& database, std::int64_t shopId);
 // The shop whose page `slug` names, if any.

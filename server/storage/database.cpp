@@ -9,6 +9,30 @@ namespace {
 
 constexpr int kAttempts = 5;
 
+// A connection whose statements a test's watcher is told of before they run.
+class WatchedConnection final : public SqlConnection {
+public:
+    WatchedConnection(SqlConnection& inner, const Database::StatementWatcher& watcher) : m_inner(inner), m_watcher(watcher) {}
+
+    SqlDialect dialect() const override { return m_inner.dialect(); }
+    SqlRows exec(std::string_view sql, const SqlParams& params) override {
+        m_watcher(sql, params);
+        return m_inner.exec(sql, params);
+    }
+    void execScript(std::string_view sql) override {
+        m_watcher(sql, {});
+        m_inner.execScript(sql);
+    }
+    void beginWrite() override { m_inner.beginWrite(); }
+    void beginRead() override { m_inner.beginRead(); }
+    void beginUnsyncedWrite() override { m_inner.beginUnsyncedWrite(); }
+    void endUnsyncedWrite() override { m_inner.endUnsyncedWrite(); }
+
+private:
+    SqlConnection& m_inner;
+    const Database::StatementWatcher& m_watcher;
+};
+
 }  // namespace
 
 std::optional<DatabaseUrl> DatabaseUrl::parse(const std::string& text) {
@@ -95,12 +119,19 @@ void Database::transaction(Transaction kind, const std::function<void(SqlConnect
         if (writes && m_url.dialect == SqlDialect::sqlite) writing = std::unique_lock(m_sqliteWriter);
         std::unique_ptr<SqlConnection> connection = acquire();
         try {
+            if (m_watcher) m_watcher("BEGIN", {});
             switch (kind) {
             case Transaction::read: connection->beginRead(); break;
             case Transaction::write: connection->beginWrite(); break;
             case Transaction::note: connection->beginUnsyncedWrite(); break;
             }
-            work(*connection);
+            if (m_watcher) {
+                WatchedConnection watched(*connection, m_watcher);
+                work(watched);
+                m_watcher("COMMIT", {});
+            } else {
+                work(*connection);
+            }
             connection->commit();
             syncAgain(connection);
             release(std::move(connection));

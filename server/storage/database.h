@@ -44,6 +44,12 @@ public:
     // A connection outside any transaction, for the migrations at start.
     void withConnection(const std::function<void(SqlConnection&)>& work);
 
+    // For tests that count what a call costs: every statement of every transaction from now on is
+    // told to `watcher` with its values before it runs, "BEGIN" and "COMMIT" included; an empty
+    // one stops it. Set it while no transaction runs.
+    using StatementWatcher = std::function<void(std::string_view sql, const SqlParams& params)>;
+    void watchStatementsForTests(StatementWatcher watcher) { m_watcher = std::move(watcher); }
+
 private:
     enum class Transaction { read, write, note };
     void transaction(Transaction kind, const std::function<void(SqlConnection&)>& work);
@@ -61,6 +67,7 @@ private:
     // 100 ms between looks, so a push that came while another wrote for 2 ms waited 100: the
     // request threads of this process queue here instead, each woken as the last writer ends.
     std::mutex m_sqliteWriter;
+    StatementWatcher m_watcher;  // tests' only
 };
 
 }  // namespace morvane::server

@@ -73,14 +73,8 @@ std::string conflictName(const std::string& entity, const Json& payload) {
 
 class PushWriter final {
 public:
-    PushWriter(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t nowMs)
-        : m_sql(sql), m_shop(shopId), m_session(sessionId), m_now(nowMs) {
-        // The shop's row is the lock of its changes: pushes of one shop take turns, so the
-        // changes are numbered in the order they commit and a pull's cursor never passes one
-        // that is still to come.
-        const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
-        m_seq = sql.exec("SELECT change_seq FROM shops WHERE id = ?" + lock, {shopId}).at(0).integer(0);
-    }
+    PushWriter(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, std::int64_t nowMs)
+        : m_sql(sql), m_shop(shopId), m_session(sessionId), m_now(nowMs), m_seq(lastChange) {}
 
     void write(const Json& body) {
         for (const RecordKind& kind : recordKinds()) {
@@ -114,19 +108,41 @@ private:
                                {"server", outgoingRecord(stored, extras)}});
     }
 
-    void put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
-             const Json& payload) {
+    // Writes the record at `version` as the shop's next change; with `onlyNew`, only where the
+    // shop holds no copy of it, and false (nothing written) where it does.
+    bool put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
+             const Json& payload, bool onlyNew = false) {
         // A tombstone keeps the age its record had.
-        m_sql.exec("INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
-                   "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) DO UPDATE SET "
-                   "version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
-                   "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
-                   "session_id = excluded.session_id, "
-                   "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END",
-                   {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
-                    payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session,
-                    jsonInteger(payload, "created_at_ms")});
+        static const std::string kInsert =
+            "INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
+            "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) ";
+        static const std::string kOrUpdate =
+            kInsert +
+            "DO UPDATE SET version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
+            "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
+            "session_id = excluded.session_id, "
+            "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END";
+        static const std::string kIfNew = kInsert + "DO NOTHING RETURNING seq";
+        const SqlRows written = m_sql.exec(onlyNew ? kIfNew : kOrUpdate,
+                                           {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
+                                            payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now,
+                                            m_session, jsonInteger(payload, "created_at_ms")});
+        if (onlyNew && written.empty()) {
+            --m_seq;  // not taken: the next change has it
+            return false;
+        }
         noteVersion(entity, id, version);
+        return true;
+    }
+
+    // The record as it is stored: without what the server keeps apart or counts itself, stamped.
+    static Json storedPayload(const Json& incoming, std::int64_t stamp) {
+        Json payload = incoming;
+        for (const char* key : {"base_version", "image_b64", "image_ext", "version", "image_version", "image_url"})
+            payload.erase(key);
+        payload.erase("id");
+        payload["updated_at_ms"] = stamp;
+        return payload;
     }
 
     void addStock(const std::string& productId, double delta, bool replace) {
@@ -159,10 +175,22 @@ private:
                           jsonNumber(movement, "quantity"));
     }
 
-    // What a new movement moves the product's stock by: its own change, except where the shop
-    // blocks selling below zero and the change would take the stock below 0 (two counters sold
-    // the last unit before either synced), which goes no lower than 0, or than a stock already
-    // below it, and is noted for the counters once the push has named its bills.
+    // Moves the product's stock by a new movement and returns by how much: its own change, except
+    // where the shop blocks selling below zero and the change would take the stock below 0 (two
+    // counters sold the last unit before either synced), which goes no lower than 0, or than a
+    // stock already below it, and is noted for the counters once the push has named its bills.
+    // A sale that leaves the stock at or above 0, nearly every one, is one statement.
+    double moveStock(const std::string& productId, double delta, const Json& movement) {
+        if (delta < 0 && !m_sql.exec("UPDATE product_stock SET stock = stock + ? WHERE shop_id = ? AND product_id = ? "
+                                     "AND stock + ? >= 0 RETURNING stock",
+                                     {delta, m_shop, productId, delta})
+                               .empty())
+            return delta;
+        const double moved = heldAtTheFloor(productId, delta, movement);
+        addStock(productId, moved, false);
+        return moved;
+    }
+
     double heldAtTheFloor(const std::string& productId, double delta, const Json& movement) {
         if (delta >= 0) return delta;
         const SqlRows kept = m_sql.exec("SELECT stock FROM product_stock WHERE shop_id = ? AND product_id = ?", {m_shop, productId});
@@ -225,6 +253,17 @@ private:
 
         const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
         const bool deleting = marksDeletion(incoming);
+        // A movement is nearly always new, and written without a look for a stored copy first;
+        // one sent again finds its copy and is weighed as every other record is.
+        std::optional<Json> movement;
+        if (entity == "stock" && !deleting) {
+            movement = storedPayload(incoming, stamp);
+            if (put(entity, id, 1, stamp, false, *movement, true)) {
+                const std::string product = jsonText(incoming, "product_id");
+                m_pushedStock[product] += moveStock(product, deltaOf(incoming), incoming);
+                return;
+            }
+        }
         const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, id);
         const std::set<std::string>& ignored = entity == "product" ? kNotTheProductsOwn : kNotContent;
         if (stored) {
@@ -244,11 +283,7 @@ private:
                 return;
             }
         }
-        Json payload = incoming;
-        for (const char* key : {"base_version", "image_b64", "image_ext", "version", "image_version", "image_url"})
-            payload.erase(key);
-        payload.erase("id");
-        payload["updated_at_ms"] = stamp;
+        Json payload = movement ? std::move(*movement) : storedPayload(incoming, stamp);
         if (entity == "bill" && !deleting) numberBill(id, payload);
         if (entity == "product") {
             // A product new to the server brings its stock, movements so far counted in; from then on
@@ -258,9 +293,7 @@ private:
         }
         if (entity == "stock" && !stored && !deleting) {
             const std::string product = jsonText(incoming, "product_id");
-            const double moved = heldAtTheFloor(product, deltaOf(incoming), incoming);
-            addStock(product, moved, false);
-            m_pushedStock[product] += moved;
+            m_pushedStock[product] += moveStock(product, deltaOf(incoming), incoming);
         }
         put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload);
     }
@@ -309,7 +342,7 @@ private:
     std::int64_t m_shop;
     std::int64_t m_session;
     std::int64_t m_now;
-    std::int64_t m_seq = 0;  // the shop's last change number, as this push moves it
+    std::int64_t m_seq;  // the shop's last change number, as this push moves it
     std::map<std::string, double> m_pushedStock;  // product id → what this push's new movements moved
     struct HeldStock {
         std::string productId, productName, billId, reference;
@@ -323,8 +356,15 @@ private:
 
 }  // namespace
 
-Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, const Json& body, std::int64_t nowMs) {
-    PushWriter writer(sql, shopId, sessionId, nowMs);
+std::int64_t lockShopChanges(SqlConnection& sql, std::int64_t shopId) {
+    // SQLite's write transaction holds the whole database already.
+    const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
+    return sql.exec("SELECT change_seq FROM shops WHERE id = ?" + lock, {shopId}).at(0).integer(0);
+}
+
+Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, const Json& body,
+               std::int64_t nowMs) {
+    PushWriter writer(sql, shopId, sessionId, lastChange, nowMs);
     writer.write(body);
     return writer.reply();
 }

@@ -12,9 +12,15 @@ namespace morvane::server {
 
 class SqlConnection;
 
+// Takes the lock of the shop's changes for the rest of the caller's write transaction and returns
+// the shop's last change number. Pushes of one shop take turns on it, so its changes are numbered
+// in the order they commit and a pull's cursor never passes one that is still to come.
+std::int64_t lockShopChanges(SqlConnection& sql, std::int64_t shopId);
+
 // The reply without "ok": "bill_renames", "entity_versions", "conflicts". The caller holds a
-// write transaction; whatever this throws leaves nothing of the push behind.
-nlohmann::ordered_json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId,
+// write transaction and the lock, which gave it `lastChange`; whatever this throws leaves nothing
+// of the push behind.
+nlohmann::ordered_json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange,
                                  const nlohmann::ordered_json& body, std::int64_t nowMs);
 
 }  // namespace morvane::server

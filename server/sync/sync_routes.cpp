@@ -47,8 +47,7 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
         const std::int64_t now = context.nowMs();
         // Taken before the push id is looked up, so a retry that arrives while its first copy is
         // being written waits for it and gets its answer.
-        const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
-        sql.exec("SELECT id FROM shops WHERE id = ?" + lock, {in->shopId});
+        const std::int64_t lastChange = lockShopChanges(sql, in->shopId);
         if (!pushId.empty()) {
             const SqlRows kept = sql.exec("SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId});
             if (!kept.empty()) {
@@ -56,7 +55,7 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
                 return;
             }
         }
-        Json written = writePush(sql, in->shopId, in->sessionId, call.body, now);
+        Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now);
         if (!pushId.empty()) {
             sql.exec("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
             sql.exec("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
@@ -74,6 +73,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     std::optional<SignedIn> in;
     Json body;
     std::int64_t cursorBefore = -1;  // where the counter stood before this pull
+    std::optional<std::string> menuSlug;
     ApiReply refused = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
         in = signedIn(sql, call.token, context.nowMs());
@@ -111,10 +111,11 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         body["peer_devices"] = peers;
         body["stock_floors"] = todaysStockFloors(sql, in->shopId, now);
         body["server_time_ms"] = now;
+        if (!call.origin.empty()) menuSlug = menuSlugOf(sql, in->shopId);
     });
     if (!in) return refused;
     if (body.contains("next_cursor") && !call.origin.empty())
-        body["public_menu"] = publicMenuJson(call.origin, ensureMenuSlug(context.database, in->shopId));
+        body["public_menu"] = publicMenuJson(call.origin, menuSlug ? *menuSlug : ensureMenuSlug(context.database, in->shopId));
     if (body.contains("next_cursor")) {
         // Where this counter stands, for the others' list of peers: one row, nothing else. A pull
         // that took no change notes only the times, which its next pull notes again: that note
