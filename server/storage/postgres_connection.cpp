@@ -80,6 +80,60 @@ const std::string& PostgresConnection::statementFor(std::string_view sql) {
     return m_statements.emplace(key, std::move(name)).first->second;
 }
 
+void PostgresConnection::fail(PGresult* result, std::string_view sql) {
+    const std::string message = "\"" + std::string(sql) + "\" failed: " + (result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn));
+    const SqlError::Kind kind = kindOf(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    PQclear(result);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // The database went away (a restart, a fail-over): the next call starts on a new
+        // connection, and this whole transaction may be run again.
+        PQreset(m_conn);
+        m_statements.clear();
+        throw SqlError(SqlError::Kind::retry, message);
+    }
+    throw SqlError(kind, message);
+}
+
+PGresult* PostgresConnection::execAfterBegin(const std::string& name, const std::vector<const char*>& values, std::string_view sql) {
+    const std::vector<std::string> begin = std::move(m_begin);
+    m_begin.clear();
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const std::string& part : begin)
+        sent = sent && PQsendQueryParams(m_conn, part.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    // Every result is read to the pipeline's end, so the connection is ready for the next call
+    // whatever failed: the first failure is kept, and the statement's result when all went well.
+    PGresult* failed = nullptr;
+    PGresult* answer = nullptr;
+    std::size_t results = sent ? begin.size() + 1 : 0;
+    for (std::size_t n = 0; n < results; ++n) {
+        PGresult* result = PQgetResult(m_conn);
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok && !failed) {
+            failed = result;
+        } else if (ok && n == begin.size()) {
+            answer = result;
+        } else {
+            PQclear(result);
+        }
+        if (!result) break;  // the connection failed
+        PQclear(PQgetResult(m_conn));  // the end of this query's results
+    }
+    if (sent) {
+        PGresult* sync = PQgetResult(m_conn);
+        if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC && !failed) failed = sync;
+        else PQclear(sync);
+    }
+    PQexitPipelineMode(m_conn);
+    if (!sent || failed || !answer) {
+        PQclear(answer);
+        fail(failed, sql);
+    }
+    return answer;
+}
+
 SqlRows PostgresConnection::exec(std::string_view sql, const SqlParams& params) {
     const std::string& name = statementFor(sql);
     std::vector<std::string> texts;
@@ -88,21 +142,12 @@ SqlRows PostgresConnection::exec(std::string_view sql, const SqlParams& params) 
     for (const SqlValue& param : params) texts.push_back(textOf(param));
     for (std::size_t i = 0; i < params.size(); ++i)
         values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
-    const Result result(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                       nullptr, 0),
-                        &PQclear);
+    Result result(m_begin.empty() ? PQexecPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                                   nullptr, 0)
+                                  : execAfterBegin(name, values, sql),
+                  &PQclear);
     const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const std::string message = "\"" + std::string(sql) + "\" failed: " + PQresultErrorMessage(result.get());
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            // The database went away (a restart, a fail-over): the next call starts on a new
-            // connection, and this whole transaction may be run again.
-            PQreset(m_conn);
-            m_statements.clear();
-            throw SqlError(SqlError::Kind::retry, message);
-        }
-        throw SqlError(kindOf(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)), message);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.release(), sql);
     SqlRows rows;
     const int count = PQntuples(result.get());
     const int width = PQnfields(result.get());
@@ -122,7 +167,16 @@ SqlRows PostgresConnection::exec(std::string_view sql, const SqlParams& params) 
 }
 
 void PostgresConnection::execScript(std::string_view sql) {
-    const Result result(PQexec(m_conn, std::string(sql).c_str()), &PQclear);
+    std::string script(sql);
+    if (!m_begin.empty()) {
+        std::string begin;
+        for (const std::string& part : m_begin) begin += part + "; ";
+        m_begin.clear();
+        // A transaction that ran no statement has nothing to end.
+        if (script == "COMMIT" || script == "ROLLBACK") return;
+        script = begin + script;
+    }
+    const Result result(PQexec(m_conn, script.c_str()), &PQclear);
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw SqlError(kindOf(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)),

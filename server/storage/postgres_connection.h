@@ -4,10 +4,12 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/storage/sql_connection.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace morvane::server {
 
@@ -23,10 +25,11 @@ public:
     SqlDialect dialect() const override { return SqlDialect::postgres; }
     SqlRows exec(std::string_view sql, const SqlParams& params = {}) override;
     void execScript(std::string_view sql) override;
-    void beginWrite() override { execScript("BEGIN"); }
-    void beginRead() override { execScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+    // A transaction begins with its first statement, sent with it in one round trip.
+    void beginWrite() override { m_begin = {"BEGIN"}; }
+    void beginRead() override { m_begin = {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"}; }
     // The setting lasts to the transaction's end.
-    void beginUnsyncedWrite() override { execScript("BEGIN; SET LOCAL synchronous_commit = off"); }
+    void beginUnsyncedWrite() override { m_begin = {"BEGIN", "SET LOCAL synchronous_commit = off"}; }
     void endUnsyncedWrite() override {}
 
     // "?" marks in their order become PostgreSQL's "$1", "$2"…; a "?" inside quotes stays.
@@ -34,9 +37,14 @@ public:
 
 private:
     const std::string& statementFor(std::string_view sql);
+    // Sends what begins the transaction and the prepared statement `name` in one pipeline and
+    // returns the statement's result.
+    pg_result* execAfterBegin(const std::string& name, const std::vector<const char*>& values, std::string_view sql);
+    [[noreturn]] void fail(pg_result* result, std::string_view sql);
 
     pg_conn* m_conn = nullptr;
     std::unordered_map<std::string, std::string> m_statements;  // text → name of its prepared statement
+    std::vector<std::string> m_begin;  // what begins the transaction, not sent yet
 };
 
 }  // namespace morvane::server
