@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "core/accessibility/atspi_call_guard.h"
+#include "core/logging/program_log.h"
+#include "core/utils/program_folders.h"
 #include "core/utils/process_time_zone.h"
 #include "features/kitchen/presentation/pages/kds_external_app.h"
 #include "host_window.h"
@@ -46,9 +48,13 @@ int main(int argc, char** argv) {
         return options.exitStatus();
     }
 
+    // Before the toolkit, whose own start may have something to say; it goes last.
+    ProgramLog log({.folder = programStateFolder(),
+                    .fileName = ProgramLog::logFileName(readProfileArgument(given), isDisplayLaunch(given))});
+
     pinProcessTimeZone();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
+    QApplication::setApplicationName(QString::fromUtf16(kProgramFolderName));
     applyProgramIdentity();
     AtSpiCallGuard::installWhenActive();
     // Taken over before anything is opened: a signal during the start waits for the event loop.

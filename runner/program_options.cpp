@@ -30,7 +30,8 @@ QString helpText() {
         "  -h, --help      show this help and exit\n"
         "  --version       show the version and exit\n"
         "\n"
-        "The shop's data is kept in $XDG_DATA_HOME/MorvanePOS (~/.local/share/MorvanePOS).\n");
+        "The shop's data is kept in $XDG_DATA_HOME/MorvanePOS (~/.local/share/MorvanePOS),\n"
+        "the program's log in $XDG_STATE_HOME/MorvanePOS (~/.local/state/MorvanePOS).\n");
 }
 
 QString versionText() {
