@@ -29,13 +29,17 @@
 #include "features/billing/data/checkout_journal.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
+#include "features/inventory/data/movement_index_rebuild.h"
 #include "features/inventory/data/stock_movement_model.h"
+#include "features/order/data/bill_summaries_rebuild.h"
 #include "features/order/data/order_repository_impl.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/splash/presentation/pages/splash_page.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/fake_back_office.h"
+#include "tests/support/logged_messages.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/widget_application.h"
 
@@ -99,6 +103,32 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     EXPECT_EQ(failureText(window), "");
     // The root view shows the router at its first location.
     EXPECT_NE(window.findChild<SplashPage*>(), nullptr);
+}
+
+TEST(AppStart, AFreshShopsFirstStartSaysNothingOfTheIndexesItMakesEmpty) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    const test::LoggedMessages logged;
+    {
+        RunningApp app;
+        QMainWindow window;
+        NoWindow channel;
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+        // The makings start on the event loop's first turn and end on a later one.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !app.billSummariesRebuild()->running() && !app.movementIndexRebuild()->running() &&
+                   !app.recipeIndexRebuild()->running();
+        }, 20'000));
+        // The pages the turns let go are deleted while what they stand on still stands.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const QString& line : logged.lines()) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(line.contains("index", Qt::CaseInsensitive) || line.contains("made again") ||
+                     line.contains("mended"));
+    }
 }
 
 // A receipt made to be handed over holds the customer's name and mobile; one a stop left in the

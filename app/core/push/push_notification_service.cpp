@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "core/audio/qr_order_announce.h"
 #include "core/auth/auth_api.h"
@@ -82,8 +83,10 @@ QCoro::Task<bool> PushNotificationService::ensureLocal() {
         QCoro::Task<> starting = m_deps.notifier.initialise([this](const TrayResponse& response) { onTrayAction(response); });
         co_await std::move(starting);
         m_localReady = true;
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "Local notifications init failed: " + errorText(error);
+    } catch (const std::exception&) {
+        // Tried again at the next notice, said once: a desktop without the service is no fault.
+        if (!std::exchange(m_saidUnavailable, true))
+            qInfo("Desktop notifications are off: this desktop has no notification service to show them.");
     }
     co_return m_localReady;
 }

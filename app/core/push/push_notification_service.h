@@ -124,6 +124,7 @@ private:
     Dependencies m_deps;
     bool m_initialised = false;
     bool m_localReady = false;
+    bool m_saidUnavailable = false;  // the missing service was said once
     std::function<void(const QString&)> m_openRoute;
     std::optional<QString> m_pendingRoute;
     std::deque<QString> m_recentIds;  // oldest first

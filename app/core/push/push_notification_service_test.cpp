@@ -12,6 +12,7 @@
 #include "tests/support/account_call_test.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_desktop_notifier.h"
+#include "tests/support/logged_messages.h"
 
 namespace morvane {
 namespace {
@@ -92,8 +93,14 @@ TEST_F(PushNotificationServiceTest, QrOrderToastsAreSilentLongAndInTheirOwnRange
 TEST_F(PushNotificationServiceTest, WithoutADesktopServiceNothingShowsAndTheNextCallTriesAgain) {
     notifier.unavailable = true;
     PushNotificationService& push = make();
-    finish(push.init());
-    finish(push.showQrOrder(1, QStringLiteral("Order"), {}, QStringLiteral("/")));
+    {
+        const test::LoggedMessages logged;
+        finish(push.init());
+        finish(push.showQrOrder(1, QStringLiteral("Order"), {}, QStringLiteral("/")));
+        // Said once, in the shop's words, however often it is tried.
+        EXPECT_EQ(logged.lines(),
+                  QStringList{"Desktop notifications are off: this desktop has no notification service to show them."});
+    }
     EXPECT_FALSE(push.localReady());
     EXPECT_TRUE(notifier.shown.isEmpty());
     EXPECT_EQ(notifier.initialiseCalls, 2);

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 #include "core/sound/qt_sound_output.h"
 #include "core/utils/clock.h"
 
@@ -42,8 +44,10 @@ void PosSoundService::setOutput(std::unique_ptr<SoundOutput> output) {
 
 void PosSoundService::init() {
     if (m_ready) return;
-    if (const std::optional<QString> error = m_output->setUp()) {
-        qDebug().noquote() << "PosSoundService init failed: " + *error;
+    if (m_output->setUp()) {
+        // Tried again at every sound, said once: a computer without a sound output is no fault.
+        if (!std::exchange(m_saidSilent, true))
+            qInfo("The counter's sounds are off: this computer has no sound output to play them on.");
         return;
     }
     m_ready = true;

@@ -38,6 +38,7 @@ private:
     std::unique_ptr<SoundOutput> m_output;
     const Clock& m_clock;
     bool m_ready = false;
+    bool m_saidSilent = false;  // the missing output was said once
     std::array<std::optional<std::int64_t>, 3> m_lastAcceptedMs{};
 };
 

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "tests/support/fake_clock.h"
+#include "tests/support/logged_messages.h"
 
 namespace morvane {
 namespace {
@@ -80,8 +81,16 @@ TEST(PosSoundServiceTest, AMissingOutputStaysSilentAndIsTriedAgainAtTheNextSound
     heard.setUpError = QStringLiteral("no audio output");
     test::FakeClock clock(0);
     PosSoundService service(std::make_unique<RecordingOutput>(heard), clock);
-    service.init();
-    service.playItemClick();
+    {
+        const test::LoggedMessages logged;
+        service.init();
+        service.playItemClick();
+        clock.advance(100);
+        service.playItemRemove();
+        // Said once, in the shop's words, however often it is tried.
+        EXPECT_EQ(logged.lines(),
+                  QStringList{"The counter's sounds are off: this computer has no sound output to play them on."});
+    }
     EXPECT_TRUE(heard.sounds.isEmpty());  // no system click without an output either
 
     heard.setUpError.reset();
@@ -90,7 +99,7 @@ TEST(PosSoundServiceTest, AMissingOutputStaysSilentAndIsTriedAgainAtTheNextSound
     EXPECT_EQ(heard.sounds, (QList<std::optional<PosSound>>{PosSound::click}));
     clock.advance(100);
     service.playItemClick();
-    EXPECT_EQ(heard.setUps, 3);  // set up once it worked, never again
+    EXPECT_EQ(heard.setUps, 4);  // set up once it worked, never again
 }
 
 TEST(PosSoundServiceTest, AFailedClickFallsBackToTheSystemClickButAFailedChimeStaysSilent) {

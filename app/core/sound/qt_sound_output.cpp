@@ -6,6 +6,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "core/logging/toolkit_messages_dropped.h"
+
 namespace morvane {
 
 namespace {
@@ -27,7 +29,11 @@ QtSoundOutput::QtSoundOutput() = default;
 QtSoundOutput::~QtSoundOutput() = default;
 
 std::optional<QString> QtSoundOutput::setUp() {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    // Without a sound server the toolkit's own words for it reach no shop owner; the service says it.
+    const QAudioDevice device = [] {
+        const ToolkitMessagesDropped quiet({QStringLiteral("PulseAudioService:")});
+        return QMediaDevices::defaultAudioOutput();
+    }();
     if (device.isNull()) return QStringLiteral("no audio output");
     for (std::size_t i = 0; i < kFiles.size(); ++i) {
         auto effect = std::make_unique<QSoundEffect>(device);

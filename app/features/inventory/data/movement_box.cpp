@@ -580,8 +580,8 @@ bool MovementBox::reconcile() {
     edit->markLayout();
     edit->write();
     m_index.flush();
-    qDebug().noquote()
-        << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(added);
+    if (added > 0)
+        qDebug().noquote() << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(added);
     return true;
 }
 

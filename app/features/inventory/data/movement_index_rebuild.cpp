@@ -140,8 +140,9 @@ void MovementIndexRebuild::writeSlice() {
         std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft->takeEntries(kSliceEntries);
         if (slice.empty()) {
             m_movements.settleMaking(made.unreadable);
-            qDebug().noquote()
-                << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(made.taken);
+            if (made.taken > 0)
+                qDebug().noquote()
+                    << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(made.taken);
             end();
             return;
         }

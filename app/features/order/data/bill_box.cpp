@@ -411,7 +411,8 @@ bool BillBox::reconcile(const BillIdPrint& print) {
     edit.print() = BillIdPrint::of(m_bills);
     edit.write();
     m_byDay.flush();
-    qDebug().noquote() << QStringLiteral("The index of bills by day was mended: %1 bill(s) added").arg(added);
+    // Made for a shop with no bills yet is no news.
+    if (added > 0) qDebug().noquote() << QStringLiteral("The index of bills by day was mended: %1 bill(s) added").arg(added);
     return true;
 }
 

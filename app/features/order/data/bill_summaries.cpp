@@ -175,7 +175,8 @@ void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
     m_sold.flush();
     m_listSales.flush();
     m_kept.flush();
-    qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);
+    if (taken > 0)
+        qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);
 }
 
 void BillSummaries::markToBeMade() {

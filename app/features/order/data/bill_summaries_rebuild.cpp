@@ -142,8 +142,9 @@ void BillSummariesRebuild::writeSlice() {
                 changes.push_back(std::move(change));
             }
             m_summaries.settleMaking(changes, BillIdPrint::of(m_bills));
-            qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)")
-                                      .arg(made.taken);
+            if (made.taken > 0)
+                qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)")
+                                          .arg(made.taken);
             end();
             return;
         }

@@ -136,7 +136,8 @@ void RecipeIndexRebuild::writeSlice() {
         std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft->takeEntries(kSliceEntries);
         if (slice.empty()) {
             m_store.endMaking();
-            qDebug().noquote() << QStringLiteral("The recipe index was made again from %1 document(s)").arg(made.taken);
+            if (made.taken > 0)
+                qDebug().noquote() << QStringLiteral("The recipe index was made again from %1 document(s)").arg(made.taken);
             end();
             return;
         }
