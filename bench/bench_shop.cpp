@@ -204,7 +204,7 @@ void writeServerState(const BenchShop& shop, const QString& token, const QString
                            .businessType = businessType});
     state.sessions.insert(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256),
                           {.account = kBenchOwnerId, .row = 1});
-    const QString file = shop.serverHome() + QStringLiteral("/morvane/demo-back-office/state.json");
+    const QString file = shop.serverHome() + QStringLiteral("/MorvanePOS/demo-back-office/state.json");
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (const auto written = demo::writeDemoState(file, state); !written) throw std::runtime_error(written.error().toStdString());
 }

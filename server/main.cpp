@@ -28,13 +28,43 @@ std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// ~/.local/share/morvane/back-office, or under $XDG_DATA_HOME.
-std::filesystem::path defaultDataFolder() {
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share.
+std::filesystem::path userDataRoot() {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    const std::filesystem::path root = data && *data ? std::filesystem::path(data)
-                                                     : std::filesystem::path(home ? home : ".") / ".local" / "share";
-    return root / "morvane" / "back-office";
+    return data && *data ? std::filesystem::path(data) : std::filesystem::path(home ? home : ".") / ".local" / "share";
+}
+
+// ~/.local/share/MorvanePOS/back-office, or under $XDG_DATA_HOME: in the counter's own folder.
+std::filesystem::path defaultDataFolder() {
+    return userDataRoot() / "MorvanePOS" / "back-office";
+}
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::filesystem::path relative = std::filesystem::absolute(path).lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// An earlier version kept its default data folder under "morvane": it moves once, by rename,
+// before anything opens it, so that the shop carries on where it was; a configuration that still
+// names a file in it keeps it there.
+void carryOverEarlierDataFolder(const ServerConfig& config) {
+    namespace fs = std::filesystem;
+    const fs::path earlier = userDataRoot() / "morvane" / "back-office";
+    const fs::path now = defaultDataFolder();
+    std::error_code error;
+    if (config.dataFolder != now || fs::exists(now, error) || !fs::is_directory(earlier, error)) return;
+    if ((config.database.dialect == SqlDialect::sqlite && isInside(config.database.target, earlier)) ||
+        (!config.logFile.empty() && isInside(config.logFile, earlier)))
+        return;
+    fs::create_directories(now.parent_path(), error);
+    fs::rename(earlier, now, error);
+    if (error) {
+        std::fprintf(stderr, "The back office's data stays in %s: it could not be moved to %s (%s).\n",
+                     earlier.c_str(), now.c_str(), error.message().c_str());
+        return;
+    }
+    fs::remove(earlier.parent_path(), error);  // only when nothing else is left in it
 }
 
 // The folder of one of the server's own files, made 0700 where it is made (and so its default data
@@ -110,6 +140,7 @@ int main(int argc, char** argv) {
     }
     // Whatever the server writes (its database, its key, its backups, its log) is its user's alone.
     umask(077);
+    carryOverEarlierDataFolder(command->config);
     try {
         switch (command->action) {
         case ServerCommand::Action::help:

@@ -22,7 +22,7 @@ const char* const kServerUsage =
     "                            options given here win over it\n"
     "  --listen ADDRESS          the address the counters reach it by (default 127.0.0.1)\n"
     "  --port N                  0 lets the system choose (default 8470)\n"
-    "  --data-folder DIR         its own files (default ~/.local/share/morvane/back-office)\n"
+    "  --data-folder DIR         its own files (default ~/.local/share/MorvanePOS/back-office)\n"
     "  --database URL            sqlite:FILE or postgresql://... (default sqlite:DIR/server.sqlite)\n"
     "  --threads N               calls answered at once, 1 to 512 (default 16)\n"
     "  --tls-certificate FILE    PEM certificate (chain) and\n"

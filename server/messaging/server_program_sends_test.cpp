@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "server/testing/recording_command.h"
@@ -29,9 +30,13 @@ TEST(ServerProgramSendsTest, ItsOtpGoesToTheShopsCommandAndItsFilesAreItsUsersAl
     char pattern[] = "/tmp/morvane-server-home-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
     const fs::path data = fs::path(pattern) / "data";
-    const fs::path folder = data / "morvane" / "back-office";
-    fs::create_directories(folder);
-    chmod(folder.c_str(), 0755);  // as an earlier start left it
+    // As an earlier version left its folder, open to others and under its earlier name: the
+    // server carries it over into the counter's folder, whatever it holds, and closes it.
+    const fs::path earlier = data / "morvane" / "back-office";
+    const fs::path folder = data / "MorvanePOS" / "back-office";
+    fs::create_directories(earlier);
+    chmod(earlier.c_str(), 0755);
+    std::ofstream(earlier / "notes.txt") << "kept by an earlier version";
     testing::RecordingCommand command;
     {
         testing::ServerProcess server({"--port=0", "--send-command", command.program()}, {"XDG_DATA_HOME=" + data.string()});
@@ -57,6 +62,8 @@ TEST(ServerProgramSendsTest, ItsOtpGoesToTheShopsCommandAndItsFilesAreItsUsersAl
         EXPECT_EQ(in->status, 200) << in->body;
     }
     EXPECT_EQ(permissionsOf(folder), 0700u);
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    EXPECT_FALSE(fs::exists(data / "morvane"));
     // Killed, the server leaves its WAL and shared-memory files beside the database.
     for (const char* name : {"server.sqlite", "server.sqlite-wal", "server.sqlite-shm"}) {
         ASSERT_TRUE(fs::exists(folder / name)) << name;

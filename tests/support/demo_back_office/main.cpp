@@ -2,6 +2,8 @@
 // address, the sign-in it made and every OTP it would have sent; keeps its shops, accounts and
 // sessions in a state file in the user's data folder.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -39,7 +41,7 @@ std::optional<quint16> portOf(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("morvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("MorvanePOS"));
     QCoreApplication::setApplicationName(QStringLiteral("demo-back-office"));
     const std::optional<quint16> port = portOf(app.arguments());
     if (!port) {
@@ -47,9 +49,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        // ~/.local/share/morvane/demo-back-office/state.json
-        const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                  QStringLiteral("/state.json");
+        // ~/.local/share/MorvanePOS/demo-back-office/state.json, beside the program's own data.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString stateFile = folder + QStringLiteral("/state.json");
+        // Where an earlier version kept it, under "morvane": moved once, so its shops carry on.
+        const QString earlier = QDir::cleanPath(folder + QStringLiteral("/../../morvane/demo-back-office"));
+        if (!QFileInfo::exists(folder) && QFileInfo(earlier).isDir() && QDir().mkpath(QFileInfo(folder).path()) &&
+            QDir().rename(earlier, folder))
+            QDir().rmdir(QFileInfo(earlier).path());  // only when nothing else is left in it
         morvane::demo::DemoBackOffice demo(stateFile, say);
         morvane::test::FakeBackOffice server(*port);
         server.keepNoRequests();
