@@ -32,3 +32,66 @@ key F12
 shot checkout
 click "Save bill"; wait_for "Bill INV"
 shot bill-saved
+
+# ---- a UPI bill
+click "New bill"; type_text 102; key Return; key F12; click "Phone pay"
+shot checkout-upi
+click "Save bill"; wait_for "Bill INV"
+
+# ---- a customer, a bill on credit and a part payment of it
+click Customers --role "push button"; click "Add Customer"
+click "Customer name"; type_text "Ramesh Patil"; click "10-digit mobile"; type_text 9822012345
+click --in "Credit limit" --role text; type_text 2000
+shot add-customer
+click "Add customer" --role "push button"; wait_for "Ramesh Patil" --role "list item"
+click "New bill"; type_text "2 101"; key Return; key F12; click "Pay later"
+click "Find customer"; click "Ramesh Patil" --role "list item"
+shot pay-later
+click OK --role "push button"; click "Save bill"; wait_for "Bill INV"
+click Customers --role "push button"; click "Ramesh Patil" --role "list item"
+shot customer-dues
+click "Collect payment"; click --in Amount --role text; key ctrl+a; type_text 5
+shot collect-payment
+click "Collect payment" --role "push button"; wait_for "Payment history"
+
+# ---- a supplier and a purchase
+click Purchases --role "push button"; click Suppliers; click "Add Supplier"
+click --in Name --role text; type_text "Gupta Traders"; click "Add supplier" --role "push button"
+click Back --role "push button"; click "New purchase"
+click "Type to find a product"; type_text Parle; key Down Return
+click --role text --nth 4; key ctrl+a; type_text 24
+click --role text --nth 5; key ctrl+a; type_text 8
+shot purchase-entry
+click "Save purchase" --role "push button"; wait_for "Purchase History"
+shot purchases
+click Inventory --role "push button"
+shot inventory
+
+# ---- reports and GST returns
+click Reports --role "push button"
+shot reports-sales
+click "Day end" --role "push button"
+shot reports-day-end
+click GST --role "push button"
+shot reports-gst
+click GSTR-1 --role "push button"
+shot reports-gstr1
+
+# ---- printers, labels, the menu QR and its orders
+click Printer --role "push button"
+shot printers
+click "Label Print" --role "push button"
+shot labels
+click "Digital menu" --role "push button"
+shot digital-menu
+click "QR orders" --role "push button"
+shot qr-orders
+
+# ---- settings
+click Settings --role "push button"
+shot settings
+for page in "Backup:backup" "Staff users:staff-users" "Active devices:active-devices" "Business setup:business-setup"; do
+  click "${page%%:*}" --role label
+  shot "${page#*:}"
+  click Back --role "push button"
+done
