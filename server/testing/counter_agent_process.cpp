@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "server/testing/child_command.h"
 #include "server/testing/line_reading.h"
 
 namespace morvane::server::testing {
@@ -23,12 +24,7 @@ CounterAgentProcess::CounterAgentProcess(const std::vector<std::string>& prefix,
     int fromChild[2];
     if (pipe(toChild) != 0) throw std::runtime_error("no pipe for the counter's input");
     if (pipe(fromChild) != 0) throw std::runtime_error("no pipe for the counter's output");
-    std::vector<std::string> words = prefix;
-    words.push_back(program);
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const ChildCommand command(prefix, program, arguments);
     m_pid = fork();
     if (m_pid == 0) {
         // A test that dies leaves no counter behind.
@@ -36,7 +32,7 @@ CounterAgentProcess::CounterAgentProcess(const std::vector<std::string>& prefix,
         dup2(toChild[0], STDIN_FILENO);
         dup2(fromChild[1], STDOUT_FILENO);
         for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-        execvp(argv[0], argv.data());
+        execvp(command.file(), command.argv());
         _exit(127);
     }
     close(toChild[0]);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "server/process/process_calls.h"
+#include "server/testing/child_command.h"
 
 namespace morvane::server::testing {
 
@@ -42,18 +43,14 @@ std::map<std::string, std::string> pulledBills(httplib::Client& client, const st
 int runProgram(const std::vector<std::string>& arguments, std::string& output) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the program's output");
-    std::vector<std::string> words{MORVANE_SERVER_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const ChildCommand command({}, MORVANE_SERVER_PROGRAM, arguments);
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        execv(argv[0], argv.data());
+        execv(command.file(), command.argv());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "server/testing/child_command.h"
 #include "server/testing/line_reading.h"
 
 namespace morvane::server::testing {
@@ -23,13 +24,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
                              Transport transport, const std::vector<std::string>& prefix) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the server's output");
-    std::vector<std::string> words = prefix;
-    words.push_back(MORVANE_SERVER_PROGRAM);
+    std::vector<std::string> words;
     if (transport == Transport::plainHttp) words.push_back("--plain-http");
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const ChildCommand command(prefix, MORVANE_SERVER_PROGRAM, words);
     m_pid = fork();
     if (m_pid == 0) {
         // A test that dies leaves no server behind.
@@ -38,7 +36,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        execvp(argv[0], argv.data());
+        execvp(command.file(), command.argv());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/testing/child_command.h"
+
 extern char** environ;
 
 namespace morvane::server::testing {
@@ -16,13 +18,10 @@ namespace morvane::server::testing {
 namespace {
 
 // `ip` with `arguments`, its output left to the test's; its exit status.
-int runIp(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "ip");
-    std::vector<char*> argv;
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
+int runIp(const std::vector<std::string>& arguments) {
+    const ChildCommand command({}, "ip", arguments);
     pid_t child = -1;
-    if (posix_spawnp(&child, "ip", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&child, command.file(), nullptr, nullptr, command.argv(), environ) != 0) return -1;
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
