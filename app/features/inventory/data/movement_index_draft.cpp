@@ -39,7 +39,7 @@ std::pair<Key, Value> MovementIndexDraft::takeChunk() {
     const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(m_listHanded, entries.size());
     IdChunk made;
     for (std::size_t i = m_listHanded; i < end; ++i)
-        made.add(std::string(m_ids.at(entries[i].id)), entries[i].ms, *m_tags[entries[i].tag]);
+        made.add(m_ids.at(entries[i].id), entries[i].ms, *m_tags[entries[i].tag]);
     const Key key(ChunkedIdLists::firstChunkOf(0, first->first) + std::uint32_t(chunk));
     m_listHanded = end;
     if (m_listHanded == entries.size()) {

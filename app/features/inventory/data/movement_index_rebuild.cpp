@@ -46,7 +46,7 @@ std::shared_ptr<StockMovementModel> movementOf(const stowbox::Value& value) {
 void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promise,
                    std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<ListsPromise> listsPromise) {
     constexpr int kWalks = 2;
-    auto lists = std::make_shared<MovementWalkLists>();
+    auto lists = std::make_shared<MovementWalkLists>(places->size());
     if (!walkPlaces(
             promise, *places, kProgressEvery,
             [&](const stowbox::KeyPlace& place, stowbox::Key&&, stowbox::Value&& value) {

@@ -13,6 +13,12 @@ std::uint64_t hashOf(const QString& text) { return stableIdHash(text.toStdString
 
 }  // namespace
 
+MovementWalkLists::MovementWalkLists(std::size_t movements) {
+    m_references.reserve(movements);
+    m_products.reserve(movements);
+    m_made.reserve(movements);
+}
+
 void MovementWalkLists::take(const stowbox::KeyPlace& place, const StockMovementModel& movement) {
     if (!movement.referenceNo.isEmpty()) m_references.emplace_back(hashOf(movement.referenceNo), place);
     if (!movement.productId.isEmpty()) m_products.emplace_back(hashOf(movement.productId), place);

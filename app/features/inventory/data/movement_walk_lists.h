@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,6 +21,11 @@ namespace morvane {
 // at the walk: the reader reads them again and checks each movement's own fields.
 class MovementWalkLists final {
 public:
+    // Room for the lists of `movements` at once, taken from the count of the places the walk reads:
+    // lists of a million movements each doubled into a copy of twice their size as they grew. Room
+    // a list never fills is never written, so the system never gives it pages.
+    explicit MovementWalkLists(std::size_t movements = 0);
+
     void take(const stowbox::KeyPlace& place, const StockMovementModel& movement);
     // After the last take.
     void seal();

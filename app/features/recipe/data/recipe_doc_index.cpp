@@ -337,7 +337,9 @@ void RecipeDocIndexDraft::stage() {
     std::ranges::sort(byKey, {}, [this](std::uint32_t bill) -> const std::string& { return *m_billKeys[bill]; });
     std::vector<std::uint32_t> rank(byKey.size());
     for (std::size_t i = 0; i < byKey.size(); ++i) rank[byKey[i]] = std::uint32_t(i);
-    std::ranges::stable_sort(m_bills, {}, [&rank](const BillEntry& entry) { return rank[entry.bill]; });
+    m_byBill.resize(m_bills.size());
+    std::iota(m_byBill.begin(), m_byBill.end(), std::uint32_t(0));
+    std::ranges::stable_sort(m_byBill, {}, [&](std::uint32_t entry) { return rank[m_bills[entry].bill]; });
 }
 
 std::pair<Key, Value> RecipeDocIndexDraft::takeDayChunk() {
@@ -354,7 +356,7 @@ std::pair<Key, Value> RecipeDocIndexDraft::takeDayChunk() {
     IdChunk made;
     for (std::size_t i = m_dayBegin + from; i < m_dayBegin + end; ++i) {
         const std::uint32_t doc = m_byDay[i];
-        made.add(std::string(m_keys.at(doc)), m_times[doc], {});
+        made.add(m_keys.at(doc), m_times[doc], {});
     }
     m_daysHanded = m_dayBegin + end;
     const Key key(ChunkedIdLists::firstChunkOf(0, day) + std::uint32_t(from / ChunkedIdLists::kChunkEntries));
@@ -362,11 +364,11 @@ std::pair<Key, Value> RecipeDocIndexDraft::takeDayChunk() {
 }
 
 std::pair<Key, Value> RecipeDocIndexDraft::takeBill() {
-    const std::uint32_t bill = m_bills[m_billsHanded].bill;
+    const std::uint32_t bill = m_bills[m_byBill[m_billsHanded]].bill;
     IdChunk made;
-    for (; m_billsHanded < m_bills.size() && m_bills[m_billsHanded].bill == bill; ++m_billsHanded) {
-        const BillEntry& entry = m_bills[m_billsHanded];
-        made.add(std::string(m_keys.at(entry.doc)), m_times[entry.doc], std::string(m_tags.at(entry.tag)));
+    for (; m_billsHanded < m_byBill.size() && m_bills[m_byBill[m_billsHanded]].bill == bill; ++m_billsHanded) {
+        const BillEntry& entry = m_bills[m_byBill[m_billsHanded]];
+        made.add(m_keys.at(entry.doc), m_times[entry.doc], m_tags.at(entry.tag));
     }
     return {Key(*m_billKeys[bill]), std::move(made).toValue()};
 }
@@ -383,7 +385,7 @@ std::vector<std::pair<Key, Value>> RecipeDocIndexDraft::takeEntries(std::size_t 
         entries.emplace_back(Key(kHeldKey), Value(std::move(held)));
         m_heldHanded = true;
     }
-    while (room() && m_billsHanded < m_bills.size()) entries.push_back(takeBill());
+    while (room() && m_billsHanded < m_byBill.size()) entries.push_back(takeBill());
     while (room() && !m_recipes.empty()) {
         auto recipe = m_recipes.extract(m_recipes.begin());
         entries.emplace_back(Key(std::move(recipe.key())), Value(recipe.mapped()));

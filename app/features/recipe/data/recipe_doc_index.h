@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/data/block_vector.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/packed_texts.h"
 #include "features/recipe/data/consumption_peek.h"
@@ -153,13 +154,14 @@ private:
     // The list of the next bill.
     std::pair<stowbox::Key, stowbox::Value> takeBill();
 
-    PackedTexts m_keys;                 // each document's key, by its number, in the order taken
-    std::vector<std::int64_t> m_times;  // each document's "updatedAtMs", by its number
-    std::vector<std::uint32_t> m_held;  // the documents of the kinds the store holds decoded
+    PackedTexts m_keys;                   // each document's key, by its number, in the order taken
+    BlockVector<std::int64_t> m_times;    // each document's "updatedAtMs", by its number
+    std::vector<std::uint32_t> m_held;    // the documents of the kinds the store holds decoded
     std::unordered_map<std::string, std::uint32_t> m_billNumbers;  // by the bill's index key
     std::vector<const std::string*> m_billKeys;                     // by number, the keys of m_billNumbers
     PackedTexts m_tags;
-    std::vector<BillEntry> m_bills;  // in the order taken, then by bill once staged
+    BlockVector<BillEntry> m_bills;       // in the order taken
+    std::vector<std::uint32_t> m_byBill;  // of m_bills, by bill once staged, as taken within a bill
     std::map<std::string, std::int64_t> m_recipes;  // by the recipe's index key
     QList<RecipeDocIndex::ConsumedTotal> m_consumed;
 
@@ -169,7 +171,7 @@ private:
     std::size_t m_dayEnd = 0;            // and where it ends
     std::size_t m_daysHanded = 0;        // of m_byDay
     bool m_heldHanded = false;
-    std::size_t m_billsHanded = 0;  // of m_bills
+    std::size_t m_billsHanded = 0;  // of m_byBill
     bool m_consumedHanded = false;
 };
 

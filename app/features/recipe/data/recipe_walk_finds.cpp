@@ -109,24 +109,25 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
     if (!text) return;
     Lists& lists = m_lists.front();
     if (const std::optional<QuickLook> look = quickLook(*text)) {
-        lists.times.emplace_back(look->updatedAtMs, place);
-        if (look->consumptionOf) lists.bills.emplace_back(hashOf(*look->consumptionOf), place);
+        lists.times.push_back({look->updatedAtMs, place});
+        if (look->consumptionOf) lists.bills.push_back({hashOf(*look->consumptionOf), place});
         return;
     }
     std::optional<PeekedRecipeDoc> peeked = peekOrDecodeRecipeDoc(*text, value);
     if (!peeked) return;
     const RecipeDocIndexFields& fields = peeked->fields;
-    lists.times.emplace_back(fields.updatedAtMs, place);
+    lists.times.push_back({fields.updatedAtMs, place});
     if (peeked->doc && isHeldRecipeKind(fields.kind))
         m_held[key.asText()] = std::move(*peeked->doc);
     else if (fields.kind == "consumption")
-        lists.bills.emplace_back(hashOf(fields.sourceId), place);
+        lists.bills.push_back({hashOf(fields.sourceId), place});
 }
 
 void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
     m_held.merge(other.m_held);
     std::ranges::move(other.m_lists, std::back_inserter(m_lists));
-    other.m_lists.assign(1, {});
+    other.m_lists.clear();
+    other.m_lists.emplace_back();
 }
 
 // A few reads a sale, each a scan of a list a walk made: sorting the lists would keep the sale
@@ -135,16 +136,18 @@ std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& 
     const std::uint64_t hash = hashOf(billId);
     std::vector<stowbox::KeyPlace> places;
     for (const Lists& lists : m_lists)
-        for (const auto& [billHash, place] : lists.bills)
-            if (billHash == hash) places.push_back(place);
+        lists.bills.forEach([&](const BillPlace& met) {
+            if (met.billHash == hash) places.push_back(met.place);
+        });
     return places;
 }
 
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesChangedSince(std::int64_t sinceMs) const {
     std::vector<stowbox::KeyPlace> places;
     for (const Lists& lists : m_lists)
-        for (const auto& [updatedAtMs, place] : lists.times)
-            if (updatedAtMs >= sinceMs) places.push_back(place);
+        lists.times.forEach([&](const TimedPlace& met) {
+            if (met.updatedAtMs >= sinceMs) places.push_back(met.place);
+        });
     return places;
 }
 

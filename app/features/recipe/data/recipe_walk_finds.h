@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/block_vector.h"
 #include "stowbox/binary/key.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/key_entry.h"
@@ -38,10 +39,18 @@ public:
     std::vector<stowbox::KeyPlace> placesChangedSince(std::int64_t sinceMs) const;
 
 private:
-    // What one walk met, in its order.
+    struct BillPlace {
+        std::uint64_t billHash;
+        stowbox::KeyPlace place;
+    };
+    struct TimedPlace {
+        std::int64_t updatedAtMs;
+        stowbox::KeyPlace place;
+    };
+    // What one walk met, in its order: millions of places at ten years, grown a block at a time.
     struct Lists {
-        std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>> bills;  // the bill's hash, the place
-        std::vector<std::pair<std::int64_t, stowbox::KeyPlace>> times;   // "updatedAtMs", the place
+        BlockVector<BillPlace> bills;
+        BlockVector<TimedPlace> times;
     };
 
     std::map<std::string, Json> m_held;
