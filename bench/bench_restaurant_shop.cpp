@@ -14,6 +14,7 @@
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
 #include "features/inventory/data/stock_boxes.h"
+#include "features/inventory/data/stock_lot_model.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/order/domain/bill.h"
@@ -83,7 +84,10 @@ std::shared_ptr<ProductModel> productModel(const Product& product) {
     return std::make_shared<ProductModel>(ProductModel::fromEntity(product));
 }
 
-void writeMenu() {
+// The menu and its ingredients as a shop that has sold for years keeps them: their changes pushed
+// long ago (stamped at `atMs`, before the last push), and beside each item with stock the open lot
+// that the program's first start made of it.
+void writeMenu(SyncMeta& meta, std::int64_t atMs) {
     stowbox::Box<ProductModel>::Entries entries;
     for (int dish = 0; dish < kRestaurantDishes; ++dish) {
         Product product;
@@ -107,7 +111,20 @@ void writeMenu() {
         product.stock = 1e9;
         entries.emplace_back(recordKey(product.id), productModel(product));
     }
+    stowbox::Box<StockLotModel>::Entries lots;
+    for (const auto& [key, product] : entries) {
+        meta.touchProduct(product->id, {.atMs = atMs, .enqueue = false});
+        auto lot = std::make_shared<StockLotModel>();
+        lot->id = stableId(QStringLiteral("open lot ") + product->id);
+        lot->productId = product->id;
+        lot->qty = product->stock;
+        lot->unitCost = product->purchasePrice;
+        lot->createdAtMs = atMs;
+        lot->ownPrices = true;
+        lots.emplace_back(recordKey(lot->id), std::move(lot));
+    }
     StowboxDatabase::productBox().putAll(std::move(entries));
+    StowboxDatabase::stockLotBox().putAll(std::move(lots));
 }
 
 RecipeStore openRecipeStore(const Clock& clock) {
@@ -239,6 +256,7 @@ public:
     }
 
     RestaurantStore& restaurant() { return m_restaurant; }
+    SyncMeta& meta() { return m_meta; }
 
 private:
     static std::string deviceId() {
@@ -345,9 +363,9 @@ Bill restaurantBill(int n, const QDateTime& at) {
 
 void writeRestaurantSetup() {
     SystemClock clock;
-    writeMenu();
-    writeRecipes(clock);
     DayWriter writer(clock);
+    writeMenu(writer.meta(), clock.nowMs());
+    writeRecipes(clock);
     RestaurantStore& restaurant = writer.restaurant();
     QList<DiningTable> tables;
     for (int table = 1; table <= kRestaurantTables; ++table)

@@ -37,7 +37,7 @@ using stowbox::Value;
 using Json = nlohmann::ordered_json;
 
 // Written into the marker; a shop of another format is made again.
-int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 2 : 3; }
+int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 4 : 3; }
 constexpr int kBillsPerWrite = 5'000;
 constexpr int kLines = 5;
 constexpr std::int64_t kDayMs = 86'400'000;
