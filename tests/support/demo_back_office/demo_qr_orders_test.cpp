@@ -15,6 +15,7 @@
 #include "core/data/stowbox_database.h"
 #include "features/restaurant/data/qr_order_api.h"
 #include "tests/support/demo_back_office/demo_sync.h"
+#include "tests/support/demo_back_office/guest_orders_expected.h"
 #include "tests/support/started_task.h"
 #include "tests/support/sync_test_shop.h"
 
@@ -108,23 +109,12 @@ TEST_F(DemoQrOrdersTest, GuestsAtOneTableFormAVisitThatTheCounterBillsAcrossRest
     ASSERT_EQ(order(path, {.table = "7", .name = "", .mobile = "9988776655"}).status, 200);
 
     QList<QrOrder> orders = listed();
-    ASSERT_EQ(orders.size(), 4);
+    test::expectTheGuestsFourOrders(orders);
+    if (HasFatalFailure()) return;
     const QrOrder first = orders[3];  // newest first
     EXPECT_EQ(first.orderNo, "1");
-    EXPECT_EQ(first.customerMobile, "9876543210");
-    EXPECT_EQ(first.total, 40);
-    ASSERT_EQ(first.items.size(), 1);
-    EXPECT_EQ(first.items[0].id, "tea");
-    EXPECT_EQ(first.items[0].qty, 2);
-    EXPECT_EQ(orders[2].total, 90.5);
-    for (const QrOrder& atFive : {orders[1], orders[2], orders[3]}) {
-        EXPECT_EQ(atFive.sessionId, first.sessionId);
-        EXPECT_EQ(atFive.sessionNo, "V-1");
-        EXPECT_EQ(atFive.sessionCustomerName, "Asha");
-        EXPECT_TRUE(atFive.guestMismatch);  // Ravi's mobile joined
-    }
+    for (const QrOrder& atFive : {orders[1], orders[2], orders[3]}) EXPECT_EQ(atFive.sessionNo, "V-1");
     EXPECT_EQ(orders[0].sessionNo, "V-2");
-    EXPECT_FALSE(orders[0].guestMismatch);
 
     EXPECT_TRUE(finish(m_api.setStatus(first.id, "accepted")));
     EXPECT_TRUE(finish(m_api.setPaid(orders[0].id, true)));

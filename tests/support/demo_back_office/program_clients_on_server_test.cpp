@@ -29,6 +29,7 @@
 #include "server/storage/database.h"
 #include "server/testing/server_process.h"
 #include "tests/support/account_call_test.h"
+#include "tests/support/demo_back_office/guest_orders_expected.h"
 #include "tests/support/started_task.h"
 #include "tests/support/sync_test_shop.h"
 #include "tests/support/widget_application.h"
@@ -182,21 +183,9 @@ TEST_P(ProgramClientsOnServerTest, AGuestsOrdersFromTheLinkThePullCarriedAreRead
 
     const QrOrderApi api = ordersOf(token);
     QList<QrOrder> orders = finish(api.list());
-    ASSERT_EQ(orders.size(), 4);
+    test::expectTheGuestsFourOrders(orders);
+    if (HasFatalFailure()) return;
     const QrOrder first = orders[3];  // newest first
-    EXPECT_EQ(first.customerMobile, "9876543210");
-    EXPECT_EQ(first.total, 40);
-    ASSERT_EQ(first.items.size(), 1);
-    EXPECT_EQ(first.items[0].id, "tea");
-    EXPECT_EQ(first.items[0].qty, 2);
-    EXPECT_EQ(orders[2].total, 90.5);
-    for (const QrOrder& atFive : {orders[1], orders[2], orders[3]}) {
-        EXPECT_EQ(atFive.sessionId, first.sessionId);
-        EXPECT_EQ(atFive.sessionCustomerName, "Asha");
-        EXPECT_TRUE(atFive.guestMismatch) << "Ravi's mobile joined the visit";
-    }
-    EXPECT_NE(orders[0].sessionId, first.sessionId);
-    EXPECT_FALSE(orders[0].guestMismatch);
 
     // Another shop's counter sees none of them and changes none.
     const QString otherShop = signUpShop(QStringLiteral("9123456781"), QStringLiteral("Anand Cafe"));
