@@ -110,24 +110,51 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
     onNextTurn(m_flushTurn, [this] { flush(); });
 }
 
+ActivityLog::Sequence ActivityLog::sequence() const {
+    const stowbox::KeyPrint& keys = m_entries.impl()->keyPrint();
+    if (m_sequence && m_sequence->keys == keys) return *m_sequence;
+    Sequence walked{.keys = keys};
+    m_entries.impl()->visitKeys([&](const stowbox::KeyView& key) {
+        if (key.text) return false;
+        walked.newest = key.intKey;
+        ++walked.count;
+        return true;
+    });
+    return walked;
+}
+
+std::vector<Key> ActivityLog::oldest(std::size_t count) const {
+    std::vector<Key> keys;
+    keys.reserve(count);
+    m_entries.impl()->visitKeys([&](const stowbox::KeyView& key) {
+        if (key.text || keys.size() == count) return false;
+        keys.emplace_back(key.intKey);
+        return true;
+    });
+    return keys;
+}
+
 void ActivityLog::write(ActivityEntry entry) {
-    const std::vector<Key> keys = m_entries.keys();
-    const auto end = sequenceEnd(keys);
-    if (end != keys.begin()) {
-        const Key& newest = *std::prev(end);
-        if (const std::optional<ActivityEntry> stored = entryOf(m_entries.get(newest)))
+    Sequence known = sequence();
+    // Told again only once this write stands: a failed one may have left any keys behind.
+    m_sequence.reset();
+    if (known.count > 0)
+        if (const std::optional<ActivityEntry> stored = entryOf(m_entries.get(Key(known.newest))))
             if (std::optional<ActivityEntry> merged = mergedInto(*stored, entry)) {
-                m_entries.put(newest, storedEntry(*merged));
+                m_entries.put(Key(known.newest), storedEntry(*merged));
+                m_sequence = known;
                 return;
             }
-    }
-    const std::uint32_t next = end == keys.begin() ? 1 : std::prev(end)->asInt() + 1;
-    m_entries.put(Key(next), storedEntry(entry));
-    const std::size_t held = static_cast<std::size_t>(end - keys.begin()) + 1;
+    m_entries.put(Key(++known.newest), storedEntry(entry));
+    ++known.count;
     const std::size_t cap = static_cast<std::size_t>(kMaxEntries);
-    if (held <= cap) return;
-    const std::size_t beyond = std::min(held - cap, kMostDroppedAtOnce);
-    m_entries.deleteAll(std::vector<Key>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(beyond)));
+    if (known.count > cap) {
+        const std::vector<Key> dropped = oldest(std::min(known.count - cap, kMostDroppedAtOnce));
+        m_entries.deleteAll(dropped);
+        known.count -= dropped.size();
+    }
+    known.keys = m_entries.impl()->keyPrint();
+    m_sequence = known;
 }
 
 void ActivityLog::flush() noexcept {

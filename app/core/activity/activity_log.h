@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/activity/activity_entry.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
+#include "stowbox/box/key_print.h"
 
 namespace morvane {
 
@@ -81,11 +83,24 @@ public:
                                       stowbox::LazyBox<stowbox::Value> entries);
 
 private:
+    // The sequence keys as this log's last write left them, for as long as the box's keys are
+    // those `keys` tells: any other writer's entry, a clear or a failed write shows as another print.
+    struct Sequence {
+        stowbox::KeyPrint keys;
+        std::uint32_t newest = 0;  // none below 1
+        std::size_t count = 0;
+    };
+
     // Writes `entry` merged into the newest or under the next key, and drops the oldest beyond
-    // the cap.
+    // the cap: one look-up of the newest key where the sequence is known, a walk of the keys only
+    // where the box changed under the log.
     void write(ActivityEntry entry);
+    Sequence sequence() const;
+    // The oldest `count` sequence keys, without a walk past them.
+    std::vector<stowbox::Key> oldest(std::size_t count) const;
 
     stowbox::LazyBox<stowbox::Value> m_entries;
+    std::optional<Sequence> m_sequence;  // none until the first write, and after a failed one
     const Clock& m_clock;
     QObject m_flushTurn;  // what the flush waits on, gone with the log
     bool m_flushWaits = false;

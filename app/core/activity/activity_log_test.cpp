@@ -186,6 +186,20 @@ TEST_F(ActivityLogTest, WhatAnotherWriterStoredMeanwhileIsKept) {
     EXPECT_EQ(summariesOf(reloaded()), QStringList{"after the trail was emptied"});
 }
 
+TEST_F(ActivityLogTest, TheCapCountsTheEntriesAnotherWriterAddedSinceThisLogsLastRecord) {
+    // This log knows the trail as its own last record left it; another writer's entries since
+    // must still push out the oldest.
+    m_log.record("IN", "stock", "mine");
+    ActivityLog other(box(), m_clock);
+    for (int i = 0; i < ActivityLog::kMaxEntries; ++i) other.record("IN", "stock", QString::number(i));
+    m_log.record("IN", "stock", "mine again");
+    EXPECT_EQ(box().length(), std::size_t(ActivityLog::kMaxEntries));
+    const QList<ActivityEntry> entries = reloaded();
+    ASSERT_EQ(entries.size(), ActivityLog::kMaxEntries);
+    EXPECT_EQ(entries.first().summary, "mine again");
+    EXPECT_EQ(entries.last().summary, "1");  // "mine" and "0" fell away
+}
+
 TEST_F(ActivityLogTest, ARecordWritesItsOwnEntryAloneWhateverTheTrailHolds) {
     // A bill's line beside a full trail: what lands in the file is that line, not the trail.
     for (int i = 0; i < ActivityLog::kMaxEntries; ++i) m_log.record("IN", "stock", "Tea \"in\"\n");
