@@ -60,7 +60,7 @@ class IndexEdit final {
 public:
     // `known`, when given, tells the lists' last chunks as the box's earlier changes left them.
     explicit IndexEdit(const LazyBox<Value>& index, LastChunks* known = nullptr)
-        : m_edit(index), m_lists(m_edit, 0, known), m_stored(storedPrint(index)), m_print(m_stored) {}
+        : m_edit(index), m_lists(m_edit, 0, known, movement_lists::chunkSizesOf), m_stored(storedPrint(index)), m_print(m_stored) {}
 
     BillIdPrint& print() { return m_print; }
 

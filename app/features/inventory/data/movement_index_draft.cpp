@@ -35,8 +35,9 @@ void MovementIndexDraft::take(const StockMovementModel& movement) {
 std::pair<Key, Value> MovementIndexDraft::takeChunk() {
     const auto first = m_lists.begin();
     const std::vector<Entry>& entries = first->second;
-    const std::size_t chunk = m_listHanded / ChunkedIdLists::kChunkEntries;
-    const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(m_listHanded, entries.size());
+    const ChunkedIdLists::ChunkSizes sizes = chunkSizesOf(first->first);
+    const std::size_t chunk = ChunkedIdLists::chunkOf(sizes, m_listHanded);
+    const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(m_listHanded, entries.size(), sizes);
     IdChunk made;
     for (std::size_t i = m_listHanded; i < end; ++i)
         made.add(m_ids.at(entries[i].id), entries[i].ms, *m_tags[entries[i].tag]);

@@ -53,4 +53,12 @@ std::optional<Listing> wastageListing(const StockMovementModel& movement);
 
 inline std::uint32_t countKeyOf(std::uint32_t day) { return kCountBase + day; }
 
+// How a list's entries are cut into chunks: a product's month, which takes one entry with each of
+// the product's sales, in small chunks first; the others, whose groups take many entries at once
+// (a bill's, a day's) or are read whole (a day's), evenly.
+inline ChunkedIdLists::ChunkSizes chunkSizesOf(std::uint32_t list) {
+    return list >= kProductBase / kGroupKeys ? ChunkedIdLists::ChunkSizes::smallFirst
+                                             : ChunkedIdLists::ChunkSizes::even;
+}
+
 }  // namespace morvane::movement_lists

@@ -103,9 +103,25 @@ void LastChunks::learn(const std::map<std::uint32_t, std::uint32_t>& lastChunks,
         for (const auto& [group, key] : lastChunks) m_last[group] = key;
 }
 
-ChunkedIdLists::ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known)
-    : m_edit(edit), m_base(base), m_known(known) {
+ChunkedIdLists::ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known, ChunkSizesOf sizesOf)
+    : m_edit(edit), m_base(base), m_known(known), m_sizesOf(sizesOf) {
     if (m_known) m_known->forgetUnless(m_edit.box().impl()->keyPrint());
+}
+
+std::size_t ChunkedIdLists::entriesBefore(ChunkSizes sizes, std::size_t n) {
+    if (sizes == ChunkSizes::even || n <= kSmallChunks) {
+        const std::size_t each = sizes == ChunkSizes::even ? kChunkEntries : kSmallChunkEntries;
+        return n * each;
+    }
+    return kSmallChunks * kSmallChunkEntries + (n - kSmallChunks) * kChunkEntries;
+}
+
+std::size_t ChunkedIdLists::chunkOf(ChunkSizes sizes, std::size_t entry) {
+    constexpr std::size_t kSmallEntries = kSmallChunks * kSmallChunkEntries;
+    const std::size_t chunk = sizes == ChunkSizes::even ? entry / kChunkEntries
+                              : entry < kSmallEntries  ? entry / kSmallChunkEntries
+                                                       : kSmallChunks + (entry - kSmallEntries) / kChunkEntries;
+    return std::min<std::size_t>(chunk, kChunksPerGroup - 1);
 }
 
 ChunkedIdLists::Held& ChunkedIdLists::held(std::uint32_t key) {
@@ -166,7 +182,10 @@ void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t fir
 std::uint32_t ChunkedIdLists::openChunk(std::uint32_t group) {
     const std::uint32_t first = firstChunkOf(m_base, group);
     std::uint32_t key = lastChunk(group).value_or(first);
-    if (chunk(key).ids.size() >= kChunkEntries && key + 1 < first + kChunksPerGroup) ++key;
+    const ChunkSizes sizes = m_sizesOf ? m_sizesOf(group) : ChunkSizes::even;
+    const std::size_t n = key - first;
+    if (chunk(key).ids.size() >= entriesBefore(sizes, n + 1) - entriesBefore(sizes, n) && key + 1 < first + kChunksPerGroup)
+        ++key;
     m_last[group] = key;
     return key;
 }

@@ -70,20 +70,38 @@ class ChunkedIdLists final {
 public:
     static constexpr std::uint32_t kChunksPerGroup = 1024;
     static constexpr std::size_t kChunkEntries = 32;
+    static constexpr std::size_t kSmallChunks = 256;
+    static constexpr std::size_t kSmallChunkEntries = 8;
+
+    // How a group's entries are cut into chunks, the group's last chunk taking every entry past
+    // the others either way. `even`: kChunkEntries to a chunk. `smallFirst`: kSmallChunkEntries to
+    // each of the first kSmallChunks, then kChunkEntries, for lists whose groups mostly stay short
+    // and take one entry a change (a product's movements of a month): each change rewrites its
+    // group's open chunk, which then holds a few entries rather than up to kChunkEntries, while
+    // a busy group still has room for some 26,000 before its last chunk.
+    enum class ChunkSizes { even, smallFirst };
+    using ChunkSizesOf = ChunkSizes (*)(std::uint32_t group);
 
     // The chunks of `edit`'s box from `base` on; `edit` outlives this, and `known`, when given,
     // tells the groups' last chunks as earlier changes of the same box left them and outlives it.
-    ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known = nullptr);
+    // `sizesOf` tells each group's ChunkSizes; every group is `even` without it. A group laid out
+    // otherwise before (by an older version) goes on from its last chunk.
+    ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known = nullptr,
+                   ChunkSizesOf sizesOf = nullptr);
 
     static std::uint32_t firstChunkOf(std::uint32_t base, std::uint32_t group) {
         return base + group * kChunksPerGroup;
     }
+    // As a group fills from empty: the entries its chunks before chunk `n` hold, and the chunk
+    // that takes its entry `entry`.
+    static std::size_t entriesBefore(ChunkSizes sizes, std::size_t n);
+    static std::size_t chunkOf(ChunkSizes sizes, std::size_t entry);
     // As a group of `size` entries fills from empty: where the chunk that begins at entry `from`
-    // ends, kChunkEntries to a chunk and the group's last chunk taking every entry past the others.
-    // A draft that lays out the chunks itself cuts them by this.
-    static std::size_t chunkEndFromEmpty(std::size_t from, std::size_t size) {
-        const bool last = from / kChunkEntries + 1 == kChunksPerGroup;
-        return last ? size : std::min(size, from + kChunkEntries);
+    // ends. A draft that lays out the chunks itself cuts them by this.
+    static std::size_t chunkEndFromEmpty(std::size_t from, std::size_t size, ChunkSizes sizes = ChunkSizes::even) {
+        const std::size_t chunk = chunkOf(sizes, from);
+        const bool last = chunk + 1 == kChunksPerGroup;
+        return last ? size : std::min(size, entriesBefore(sizes, chunk + 1));
     }
 
     // The chunk as this change leaves it, read from the edit the first time and after each stage.
@@ -121,6 +139,7 @@ private:
     KeptBoxEdit& m_edit;
     std::uint32_t m_base;
     LastChunks* m_known;                            // none: each change searches the box's keys
+    ChunkSizesOf m_sizesOf;                         // none: every group is even
     std::optional<stowbox::KeyPrint> m_keysStaged;  // the box's keys at the last stage, with m_known
     std::map<std::uint32_t, Held> m_chunks;         // in key order, as they are staged
     std::map<std::uint32_t, std::uint32_t> m_last;  // group → its last chunk, once looked up

@@ -24,9 +24,10 @@ std::uint32_t chunkKey(std::uint32_t n) {
 }
 
 // One change of the index that adds `count` entries to the group, as a sale adds its lines.
-void addEntries(LazyBox<Value>& box, LastChunks* known, const std::string& prefix, int count) {
+void addEntries(LazyBox<Value>& box, LastChunks* known, const std::string& prefix, int count,
+                ChunkedIdLists::ChunkSizesOf sizesOf = nullptr) {
     KeptBoxEdit edit(box);
-    ChunkedIdLists lists(edit, 0, known);
+    ChunkedIdLists lists(edit, 0, known, sizesOf);
     for (int i = 0; i < count; ++i) lists.add(kGroup, prefix + std::to_string(i), i);
     lists.stage();
     edit.write();
@@ -130,6 +131,51 @@ TEST(ChunkedIdListsTest, AChangeWrittenAfterAnotherWriterLeavesNothingKnownThatT
     }
     addEntries(box, &known, "next", 1);
     EXPECT_EQ(chunkSizes(box), (std::vector<int>{32, 32, 32, 7}));
+}
+
+ChunkedIdLists::ChunkSizes smallFirst(std::uint32_t) { return ChunkedIdLists::ChunkSizes::smallFirst; }
+
+// The entries each of the group's first `chunks` chunks holds, 0 for one missing.
+std::vector<std::size_t> entriesOfChunks(const LazyBox<Value>& box, std::uint32_t chunks) {
+    std::vector<std::size_t> entries;
+    for (std::uint32_t n = 0; n < chunks; ++n) {
+        const std::optional<Value> value = box.get(Key(chunkKey(n)));
+        entries.push_back(value ? IdChunk::of(&*value).ids.size() : 0);
+    }
+    return entries;
+}
+
+// A product's month takes one entry a sale: each sale rewrites its open chunk, which must stay
+// small, and a draft that lays chunks out itself must cut them where the changes do.
+TEST(ChunkedIdListsTest, ASmallFirstGroupFillsChunksOfEightThenOfThirtyTwoAsItsDraftCutsThem) {
+    test::TempStowbox disk;
+    LazyBox<Value> box = disk.lazyBox("lists");
+    const int total = int(ChunkedIdLists::kSmallChunks * ChunkedIdLists::kSmallChunkEntries) + 40;
+    for (int sale = 0; sale < 20; ++sale) addEntries(box, nullptr, "s" + std::to_string(sale) + "-", 1, smallFirst);
+    addEntries(box, nullptr, "busy", total - 20, smallFirst);
+
+    const std::vector<std::size_t> held = entriesOfChunks(box, ChunkedIdLists::kSmallChunks + 3);
+    std::vector<std::size_t> expected(ChunkedIdLists::kSmallChunks, ChunkedIdLists::kSmallChunkEntries);
+    expected.insert(expected.end(), {ChunkedIdLists::kChunkEntries, 8, 0});
+    EXPECT_EQ(held, expected);
+    using Sizes = ChunkedIdLists::ChunkSizes;
+    for (std::size_t from = 0, n = 0; from < std::size_t(total); ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(ChunkedIdLists::chunkOf(Sizes::smallFirst, from), n);
+        const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(from, std::size_t(total), Sizes::smallFirst);
+        ASSERT_EQ(end - from, held[n]);
+        from = end;
+    }
+    EXPECT_EQ(ChunkedIdLists::chunkEndFromEmpty(64, 1000), 96u) << "an even group's chunks hold 32";
+}
+
+// A group an older version cut evenly goes on after its last chunk, which reads as full.
+TEST(ChunkedIdListsTest, ASmallFirstGroupGoesOnAfterTheEvenChunkAnOlderVersionLeft) {
+    test::TempStowbox disk;
+    LazyBox<Value> box = disk.lazyBox("lists");
+    addEntries(box, nullptr, "old", 20);
+    addEntries(box, nullptr, "new", 10, smallFirst);
+    EXPECT_EQ(entriesOfChunks(box, 4), (std::vector<std::size_t>{20, 8, 2, 0}));
 }
 
 }  // namespace
