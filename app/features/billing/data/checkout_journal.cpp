@@ -101,8 +101,10 @@ bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
                             const QList<SaleStockLine>& expected, BeginOnDisk onDisk) {
     g_checkoutWriting = true;
+    m_beganAhead = false;
     try {
         putSale(SaleJournalText(billId, billNo, edit, m_clock.nowMs(), expected));
+        m_beganAhead = onDisk == BeginOnDisk::aheadOfTheSale;
         // On disk before the bill or any stock it guards can be.
         if (onDisk == BeginOnDisk::flushed) m_settings.flush();
     } catch (const std::exception&) {
@@ -113,6 +115,7 @@ void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool e
 }
 
 void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) {
+    if (m_beganAhead && ownSale()) return;
     note(&SaleJournalText::noteSales, "undoSales", lines);
 }
 
@@ -133,6 +136,7 @@ void CheckoutJournal::note(void (SaleJournalText::*add)(const QList<SaleStockLin
 
 void CheckoutJournal::markSaved() {
     if (SaleJournalText* journal = ownSale()) {
+        if (m_beganAhead) return;
         journal->markSaved();
         putSale(std::move(*journal));
         return;
@@ -175,6 +179,7 @@ void CheckoutJournal::clear() {
     // Not flushed: a journal whose sale is whole on disk replays as nothing to repair, so losing
     // its deletion to a crash costs one look at the ledger at the next start.
     m_settings.deleteKey(kSaleJournalKey);
+    m_beganAhead = false;
     g_checkoutWriting = false;
     scheduleSync();
 }

@@ -60,6 +60,13 @@ public:
     // Box errors reach the caller. The notes after `begin` are not flushed: the stock they record
     // is on disk already, and a repair reads what was deducted from the ledger, using the notes
     // only to put stock back into the lots it came from; the save flushes them with its bill.
+    //
+    // A journal begun aheadOfTheSale writes neither the saved mark nor the lines deducted: what
+    // a kill or a power cut leaves of the save is a prefix of its writes, so any that holds the
+    // new bill's stock committed holds the bill too, and the repair finds nothing to put back; in
+    // any other, the stock journal undoes the stock change before the repair reads the ledger. The
+    // two notes would cost the save two more writes of the whole journal for nothing a repair
+    // reads. The lines an edit put back are noted as ever.
     void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected,
                BeginOnDisk onDisk = BeginOnDisk::flushed);
     // Lines of the bill deducted, and lines of an edited bill's previous version put back. The
@@ -122,6 +129,7 @@ private:
         SaleJournalText journal;
     };
     std::optional<WrittenSale> m_lastSale;
+    bool m_beganAhead = false;  // the journal of the sale being saved was begun aheadOfTheSale
 };
 
 // Whether the movement moved stock for the bill: it carries the bill's number, and its id unless

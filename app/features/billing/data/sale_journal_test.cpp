@@ -174,6 +174,30 @@ TEST_F(SaleJournalTest, EveryNoteIsOnDiskAsItReturns) {
     EXPECT_TRUE(text.contains(QLatin1String("\"productId\":\"salt\"")));
 }
 
+// Ahead of the sale's writes, the saved mark and the deducted lines tell a repair nothing (each
+// rewrote the whole journal into the save); the lines an edit put back still do.
+TEST_F(SaleJournalTest, AJournalBegunAheadOfTheSaleIsNotWrittenAgainButForAnEditsPutBackLines) {
+    const auto stored = [this] {
+        return settingText(shop.stock().boxes().settings.get(stowbox::Key(CheckoutJournal::kSaleKey)));
+    };
+    journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), true, threeLines,
+                    CheckoutJournal::BeginOnDisk::aheadOfTheSale);
+    const QString begun = stored();
+    journal().markSaved();
+    journal().noteSales({threeLines[0], threeLines[1]});
+    EXPECT_EQ(stored(), begun);
+    journal().noteRedos({threeLines[2]});
+    EXPECT_TRUE(stored().contains(QLatin1String("\"redoPrevious\":[{\"productId\":\"rice\"")));
+    journal().clear();
+
+    // The next journal begun flushed notes as ever.
+    journal().begin(QStringLiteral("b2"), QStringLiteral("INV-2"), false, threeLines);
+    journal().markSaved();
+    journal().noteSales({threeLines[0]});
+    EXPECT_TRUE(stored().contains(QLatin1String("\"saved\":true")));
+    EXPECT_TRUE(stored().contains(QLatin1String("\"undoSales\":[{\"productId\":\"tea\"")));
+}
+
 TEST_F(SaleJournalTest, AJournalAnotherWriterReplacedIsNotedIntoAsItStands) {
     journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false, threeLines);
     shop.stock().boxes().settings.put(CheckoutJournal::kSaleKey,
