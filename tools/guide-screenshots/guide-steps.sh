@@ -52,7 +52,7 @@ click Customers --role "push button"; click "Ramesh Patil" --role "list item"
 shot customer-dues
 click "Collect payment"; click --in Amount --role text; key ctrl+a; type_text 5
 shot collect-payment
-click "Collect payment" --role "push button"; wait_for "Payment history"
+click "Collect payment" --role "push button"; wait_for "₹5.00"
 
 # ---- a supplier and a purchase
 click Purchases --role "push button"; click Suppliers; click "Add Supplier"
