@@ -1,14 +1,25 @@
 // Every main page of the program as a screen reader meets it: each control that takes the focus
 // has a name or a description to speak. Walked through the program's own accessibility
-// interfaces, page by page from the side navigation, after the owner's sign-in.
+// interfaces, page by page from the side navigation after the owner's sign-in, then through a
+// sale: the counter with a line, the checkout and its discount sheet, the saved bill. A catalogue
+// tile is a button the reader can press.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "core/i18n/app_language_settings.h"
+#include "core/service_locator.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/primary_button.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/widgets/catalog_product_tile.h"
+#include "features/billing/presentation/widgets/modal_sheet.h"
 #include "tests/support/event_loop_click.h"
+#include "tests/support/nameless_controls.h"
 #include "tests/support/program_rig.h"
 #include "tests/support/side_navigation.h"
 
@@ -17,34 +28,13 @@ namespace {
 
 using test::shownChild;
 
-// "role objectName (class)" of each focusable control on show under `object` that says nothing.
-void collectNameless(QAccessibleInterface* object, QStringList& nameless, int depth = 0) {
-    if (!object || !object->isValid() || depth > 60) return;
-    const QAccessible::State state = object->state();
-    if (state.invisible || state.offscreen) return;
-    if (state.focusable && !state.disabled && object->text(QAccessible::Name).trimmed().isEmpty() &&
-        object->text(QAccessible::Description).trimmed().isEmpty()) {
-        QObject* widget = object->object();
-        nameless.append(QStringLiteral("%1 %2 (%3)")
-                            .arg(int(object->role()))
-                            .arg(widget ? widget->objectName() : QString(),
-                                 widget ? QString::fromLatin1(widget->metaObject()->className()) : QString()));
-    }
-    for (int i = 0; i < object->childCount(); ++i) collectNameless(object->child(i), nameless, depth + 1);
-}
-
 class AccessibilityWalk : public ::testing::Test, public test::ProgramRig {
 protected:
     void TearDown() override {
         EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000)) << "a sync still runs";
     }
 
-    QStringList namelessOnShow() {
-        QTest::qWait(0);
-        QStringList nameless;
-        collectNameless(QAccessible::queryAccessibleInterface(&window), nameless);
-        return nameless;
-    }
+    QStringList namelessOnShow() { return test::namelessControlsOnShow(window); }
 };
 
 TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
@@ -76,9 +66,11 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
     QWidget* form = shownChild<QWidget>(window, QStringLiteral("add_product"));
     ASSERT_NE(form, nullptr);
     for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("add item: ") + control);
-    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QStringLiteral("product_name")));
+    QAccessibleInterface* name =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QStringLiteral("product_name")));
     ASSERT_NE(name, nullptr);
-    EXPECT_FALSE(name->text(QAccessible::Name).isEmpty()) << "the item's name field is not named by its caption";
+    EXPECT_FALSE(name->text(QAccessible::Name).isEmpty())
+        << "the item's name field is not named by its caption";
     QWidget* back = shownChild<QWidget>(window, QStringLiteral("backButton"));
     ASSERT_NE(back, nullptr);
     test::clickInEventLoop(back);
@@ -89,8 +81,155 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
     ASSERT_NE(tile, nullptr);
     test::clickInEventLoop(tile);
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("terminalCartRowQty")), nullptr);
-    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("bill with a line: ") + control);
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
+    for (const QString& control : namelessOnShow())
+        faults.append(QStringLiteral("bill with a line: ") + control);
+
+    // The checkout, a sheet of it, and the saved bill.
+    QWidget* charge = shownChild<QWidget>(window, QStringLiteral("terminalCharge"));
+    ASSERT_NE(charge, nullptr);
+    test::clickInEventLoop(charge);
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("checkoutPage")), nullptr) << "no checkout";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("checkout: ") + control);
+    QWidget* discount = shownChild<QWidget>(window, QStringLiteral("checkoutDiscountTile"));
+    ASSERT_NE(discount, nullptr);
+    test::clickInEventLoop(discount);
+    auto* sheet = shownChild<ModalSheet>(window, QStringLiteral("checkoutSectionSheet"));
+    ASSERT_NE(sheet, nullptr);
+    for (const QString& control : namelessOnShow())
+        faults.append(QStringLiteral("checkout's discount: ") + control);
+    PrimaryButton* ok = sheet->findChild<PrimaryButton*>();
+    ASSERT_NE(ok, nullptr);
+    test::clickInEventLoop(ok->button());
+    PrimaryButton* save = shownChild<PrimaryButton>(window, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr);
+    test::clickInEventLoop(save->button());
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("billPreviewPage")), nullptr)
+        << "the bill was not saved";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("saved bill: ") + control);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+TEST_F(AccessibilityWalk, ACatalogueTileIsAButtonAScreenReaderPressesAndSaysWhenItCannotBeSold) {
+    // A shop that tracks stock and blocks a sale below zero: the soap without stock cannot be sold.
+    answerOwnerSignIn("Ganesh Stores",
+                      {{"type", "grocery"}, {"flags", {{"inventory", true}, {"negative_stock_lock", true}}}});
+    startOnShop({{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10},
+                 {.id = "p-none", .name = "Lux Soap", .price = 35, .stock = 0}},
+                {{"stock_tracking_choice_v1", stowbox::Value(true)}, {"stock_tracking_enabled_v1", stowbox::Value(true)}});
+    signIn();
+    ASSERT_TRUE(test::openFromSideNavigation(window, QStringLiteral("nav_new_bill")));
+    auto* salt = shownChild<CatalogProductTile>(window, QStringLiteral("terminal_product_p-salt"));
+    auto* soap = shownChild<CatalogProductTile>(window, QStringLiteral("terminal_product_p-none"));
+    ASSERT_NE(salt, nullptr);
+    ASSERT_NE(soap, nullptr);
+    ASSERT_FALSE(soap->available()) << "the fixture's item without stock can still be sold";
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(salt);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_TRUE(face->state().focusable);
+    EXPECT_FALSE(face->state().disabled);
+    EXPECT_TRUE(face->text(QAccessible::Name).startsWith(QStringLiteral("Tata Salt 1 kg"))) << face->text(QAccessible::Name).toStdString();
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        const QList<CartItem>& lines = sl().get<BillingBloc>().state().cartItems;
+        return lines.size() == 1 && lines.front().product.id == QStringLiteral("p-salt");
+    }, 5'000)) << "the screen reader's press added nothing";
+    // The name follows the bill: what the reader says next counts the line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return salt->accessibleName().contains(t(QStringLiteral("On bill"))); }, 5'000))
+        << salt->accessibleName().toStdString();
+
+    QAccessibleInterface* soldOut = QAccessible::queryAccessibleInterface(soap);
+    ASSERT_NE(soldOut, nullptr);
+    EXPECT_EQ(soldOut->role(), QAccessible::Button);
+    EXPECT_TRUE(soldOut->state().disabled);
+    EXPECT_FALSE(soldOut->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    soldOut->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(0);
+    EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1) << "a press added an item that cannot be sold";
+}
+
+TEST_F(AccessibilityWalk, TheWelcomeTheSignInAndTheFirstSetUpOfANewShopSayWhatEachControlIs) {
+    // A sign-in that names no shop leads a shop without records into the set-up steps.
+    answerOwnerSignIn("", {{"type", "grocery"}});
+    server.on("GET", "/api/status",
+              test::ScriptedReply::json(200, {{"ok", true}, {"user", {{"id", 12}, {"username", "owner"}, {"is_active", true}}}}));
+    startOnShop({});
+    QStringList faults;
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("waSignIn")), nullptr) << "no welcome page";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("welcome: ") + control);
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("waSignIn")));
+    ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("loginUsername")), nullptr) << "no sign-in page";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("sign-in by password: ") + control);
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("loginModeMobile")));
+    ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("loginMobile")), nullptr) << "no sign-in by mobile";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("sign-in by mobile: ") + control);
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("loginModePassword")));
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginUsername")), QStringLiteral("owner"));
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginPassword")), QStringLiteral("secret"));
+    test::clickInEventLoop(shownChild<PrimaryButton>(window, QStringLiteral("loginSubmit"))->button());
+
+    PrimaryButton* getStarted = shownChild<PrimaryButton>(window, QStringLiteral("getStartedButton"));
+    ASSERT_NE(getStarted, nullptr) << "the new shop was not led into its set-up";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("set-up, welcome: ") + control);
+    test::clickInEventLoop(getStarted->button());
+    QLineEdit* shopName = shownChild<QLineEdit>(window, QStringLiteral("shopNameField"));
+    ASSERT_NE(shopName, nullptr);
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("set-up, shop: ") + control);
+    QTest::keyClicks(shopName, QStringLiteral("Ganesh Stores"));
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("phoneField")), QStringLiteral("9876543210"));
+    // Payments, the first product, and the last step, each after a Continue.
+    // Each is walked once the step before has slid out of view.
+    QWidget* before = shopName;
+    for (const char* step : {"upiIdField", "productNameField", "doneGreeting"}) {
+        test::clickInEventLoop(shownChild<PrimaryButton>(window, QStringLiteral("continueButton"))->button());
+        ASSERT_NE(shownChild<QWidget>(window, QLatin1String(step)), nullptr) << "no step with " << step;
+        ASSERT_TRUE(test::waitInEventLoop([before] { return !before->isVisible(); })) << "the step before stays";
+        before = shownChild<QWidget>(window, QLatin1String(step));
+        for (const QString& control : namelessOnShow())
+            faults.append(QStringLiteral("set-up, %1: ").arg(QLatin1String(step)) + control);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+TEST_F(AccessibilityWalk, TheLanguageCardsAreNamedAndTheChosenOneIsChecked) {
+    startOnShop({});
+    signIn();
+    ASSERT_TRUE(test::openFromSideNavigation(window, QStringLiteral("more_settings")));
+    QWidget* entry = shownChild<QWidget>(window, QStringLiteral("settings_app_language"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, entry->height() / 2));
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("appLanguagePage")), nullptr);
+    EXPECT_TRUE(namelessOnShow().isEmpty()) << namelessOnShow().join(u'\n').toStdString();
+
+    // What a reader says of each card, and which it says is chosen, before and after a choice.
+    const auto checkedCards = [this] {
+        QStringList checked;
+        for (const char* code : {"en", "hi", "mr"}) {
+            QAccessibleInterface* card = QAccessible::queryAccessibleInterface(
+                shownChild<QWidget>(window, QStringLiteral("app_language_") + QLatin1String(code)));
+            EXPECT_NE(card, nullptr) << code;
+            if (!card) continue;
+            EXPECT_TRUE(card->state().checkable) << code;
+            if (card->state().checked) checked.append(card->text(QAccessible::Name));
+        }
+        return checked;
+    };
+    EXPECT_EQ(checkedCards(), QStringList{QStringLiteral("English")});
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("app_language_mr")));
+    ASSERT_EQ(AppLanguageSettings::current(), AppLang(AppLang::mr));
+    // In Marathi the card's English caption reads as its own name, said once.
+    EXPECT_EQ(checkedCards(), QStringList{QStringLiteral("मराठी")});
+    // A second press on the chosen card leaves it chosen.
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("app_language_mr")));
+    EXPECT_EQ(checkedCards().size(), 1);
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("app_language_en")));
+    EXPECT_EQ(checkedCards(), QStringList{QStringLiteral("English")});
 }
 
 }  // namespace

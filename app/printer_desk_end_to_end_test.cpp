@@ -15,6 +15,7 @@
 #include "core/sync/sync_service.h"
 #include "features/product/domain/product.h"
 #include "tests/support/event_loop_click.h"
+#include "tests/support/nameless_controls.h"
 #include "tests/support/private_cups.h"
 #include "tests/support/program_rig.h"
 
@@ -93,6 +94,24 @@ TEST_F(PrinterDeskEndToEnd, AQueueChosenForTheKitchenOnTheDeskBecomesTheKitchenP
     ASSERT_NE(kitchenPrinter, saved.end()) << "no kitchen printer saved";
     EXPECT_EQ(kitchenPrinter->mac, QStringLiteral("Kitchen_58"));
     EXPECT_EQ(kitchenPrinter->link, QStringLiteral("windows"));
+}
+
+TEST_F(PrinterDeskEndToEnd, EveryControlOfTheDeskAndOfItsRoleSheetSaysWhatItIs) {
+    startOnShop({}, {{"restaurant_mode_enabled", stowbox::Value(true)},
+                     {"business_type_v1", stowbox::Value("restaurant")}});
+    signIn();
+    QAbstractButton* printers = shownChild<QAbstractButton>(window, QStringLiteral("nav_printer"));
+    ASSERT_NE(printers, nullptr) << "no Printer in the side navigation";
+    QTest::mouseClick(printers, Qt::LeftButton);
+    QAbstractButton* use = shownChild<QAbstractButton>(window, QStringLiteral("printer_use_Kitchen_58"));
+    ASSERT_NE(use, nullptr) << "the desk lists no Kitchen_58 queue";
+    QStringList faults;
+    for (const QString& control : test::namelessControlsOnShow(window)) faults.append(QStringLiteral("desk: ") + control);
+    test::clickInEventLoop(use);
+    ASSERT_NE(shownChild<QAbstractButton>(window, QStringLiteral("printer_role_kot")), nullptr) << "no role sheet";
+    for (const QString& control : test::namelessControlsOnShow(window))
+        faults.append(QStringLiteral("what it prints: ") + control);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
 }
 
 }  // namespace

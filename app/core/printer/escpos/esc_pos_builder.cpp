@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/config/support_contact.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/printer/escpos/esc_pos_commands.h"
 #include "core/printer/escpos/printer_code_page.h"
 #include "core/utils/upi_qr_image.h"
@@ -323,7 +324,7 @@ void EscPosBuilder::textFooter() {
     m_smallFont = true;
     m_sizeByte = 0;
     appendBytes({27, 77, 1, 29, 33, 0});
-    text(QStringLiteral("Powered by Morvane POS ") + supportPhoneNumber());
+    text(t(QStringLiteral("Powered by Morvane POS")) + QLatin1Char(' ') + supportPhoneNumber());
     m_smallFont = wasSmall;
     m_sizeByte = wasSize;
     appendBytes({27, 77, wasSmall ? 1 : 0, 29, 33, wasSize});

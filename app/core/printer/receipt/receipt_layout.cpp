@@ -52,7 +52,8 @@ public:
           m_shop(shop),
           m_settings(settings),
           m_creditNote(isCreditNote(bill)),
-          m_builder(paper, {.forceRasterText = AppLanguageSettings::current().usesDevanagari(),
+          m_devanagari(AppLanguageSettings::current().usesDevanagari()),
+          m_builder(paper, {.forceRasterText = m_devanagari,
                             .billFontScale = billFontScale(settings.font)}) {}
 
     QByteArray compose(const ReceiptOptions& options) {
@@ -135,7 +136,8 @@ private:
         EscPosBuilder& b = m_builder;
         b.align(EscPosAlign::left);
         b.lineLeftRight(labelled(t("Bill"), m_bill.billNo),
-                        QLocale::c().toString(m_bill.createdAt.toLocalTime(), QStringLiteral("dd/MM/yy hh:mm AP")));
+                        QLocale::c().toString(m_bill.createdAt.toLocalTime(), m_devanagari ? QStringLiteral("dd/MM/yy HH:mm")
+                                                                                            : QStringLiteral("dd/MM/yy hh:mm AP")));
         if (SyncIds::isProvisional(m_bill.billNo)) b.text(t("PROVISIONAL — joins the shop series on sync"));
         if (!m_bill.customerName.trimmed().isEmpty()) b.text(labelled(t("Customer"), customerShown()));
         if (!m_bill.customerMobile.trimmed().isEmpty()) b.text(labelled(t("Mobile"), m_bill.customerMobile));
@@ -254,10 +256,11 @@ private:
     void closingNotes() {
         EscPosBuilder& b = m_builder;
         if (m_bill.hasYouSaved()) {
-            // "Rs. " rather than the rupee sign keeps the line in the printer's own font.
+            // "Rs. " rather than the rupee sign keeps the line in the printer's own font; a Hindi or
+            // Marathi receipt draws every line, and there the sign reads as the screens show it.
             b.align(EscPosAlign::center);
             b.bold(true);
-            b.text(m_bill.youSavedBanner());
+            b.text(m_devanagari ? m_bill.youSavedBanner(kRupee) : m_bill.youSavedBanner());
             b.bold(false);
             b.align(EscPosAlign::left);
         }
@@ -301,6 +304,7 @@ private:
     const Shop& m_shop;
     const ReceiptPrintSettings& m_settings;
     const bool m_creditNote;
+    const bool m_devanagari;  // every line drawn in the app's Hindi or Marathi
     EscPosBuilder m_builder;
 };
 

@@ -219,18 +219,22 @@ QWidget* LoginPage::buildPasswordFields() {
     column->setSpacing(6);
     const QColor iconColor = QColor::fromRgba(AppFixedColors::kSecondaryText);
 
-    column->addWidget(textLabel(t("Username"), box));
+    QLabel* usernameCaption = textLabel(t("Username"), box);
+    column->addWidget(usernameCaption);
     m_username = new QLineEdit(box);
     m_username->setObjectName(QStringLiteral("loginUsername"));
+    usernameCaption->setBuddy(m_username);  // the caption names the field for a screen reader
     m_username->addAction(appIcon(AppIconKind::person, iconColor, 18), QLineEdit::LeadingPosition);
     column->addWidget(m_username);
     m_usernameRequired = requiredLabel(box, "loginUsernameRequired");
     column->addWidget(m_usernameRequired);
 
     column->addSpacing(6);
-    column->addWidget(textLabel(t("Password"), box));
+    QLabel* passwordCaption = textLabel(t("Password"), box);
+    column->addWidget(passwordCaption);
     m_password = new QLineEdit(box);
     m_password->setObjectName(QStringLiteral("loginPassword"));
+    passwordCaption->setBuddy(m_password);
     m_password->addAction(appIcon(AppIconKind::lock, iconColor, 18), QLineEdit::LeadingPosition);
     m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("loginPasswordEye"));

@@ -58,6 +58,9 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
     covered->setContentsMargins(0, 0, 0, 0);
     covered->setSpacing(0);
     const QString title = sale().editingBill ? t("Edit") : t("Checkout");
+    // The page itself holds the focus until a payment or a field is picked: a screen reader says
+    // where the cashier is by this name.
+    setAccessibleName(title);
     auto* bar = new ChoicePageBar(title, [this] { leaveCheckout(); }, m_sheetHost);
     bar->setObjectName(QStringLiteral("checkoutBar"));
     covered->addWidget(bar);

@@ -486,7 +486,8 @@ QCoro::Task<> HomePage::addFromSearch(Product product, bool chooseSize) {
     const bool added = co_await m_services.addFlow.addProductToPosCart(this, product, options);
     if (!added || !self) co_return;
     m_search->setFocus();
-    AppToast::success(this, product.name + QStringLiteral(" added to cart"), QStringLiteral("Added"), 1600);
+    AppToast::success(this, t(QStringLiteral("{name} added to cart"), {{QStringLiteral("name"), product.name}}),
+                      t(QStringLiteral("Added")), 1600);
 }
 
 QCoro::Task<> HomePage::submitSearch(QString text) {

@@ -1,5 +1,6 @@
 #include "features/billing/presentation/widgets/catalog_product_tile.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "core/widgets/product_thumbnail.h"
 #include "core/widgets/stock_badge.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
+#include "features/billing/presentation/widgets/catalog_tile_accessible.h"
 
 namespace morvane {
 namespace {
@@ -55,6 +57,11 @@ CatalogProductTile::CatalogProductTile(QWidget* parent)
     // no focus: the scanner's keys stay with the scan line.
     setFocusPolicy(Qt::TabFocus);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    installCatalogTileAccessibility();
+}
+
+void CatalogProductTile::press() {
+    if (m_available) emit tapped(m_product);
 }
 
 QString CatalogProductTile::spokenName() const {
@@ -70,7 +77,7 @@ void CatalogProductTile::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            if (m_available && !event->isAutoRepeat()) emit tapped(m_product);
+            if (!event->isAutoRepeat()) press();
             return;
         case Qt::Key_Left:
             emit focusMoveAsked(-1, 0);
@@ -102,11 +109,18 @@ void CatalogProductTile::focusOutEvent(QFocusEvent* event) {
 void CatalogProductTile::showProduct(const Product& product, double qty, bool compact, bool available,
                                      bool madeFromRecipe) {
     setObjectName(QStringLiteral("terminal_product_") + product.id);
+    const bool wasAvailable = m_available;
     m_product = product;
     m_qty = qty;
     m_compact = compact;
     m_available = available;
     m_madeFromRecipe = madeFromRecipe;
+    if (wasAvailable != available) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     m_picture->setPath(product.imagePath.value_or(QString()));
     setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
     placePicture();
@@ -126,8 +140,7 @@ QString CatalogProductTile::qtyPill() const {
 }
 
 void CatalogProductTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_available && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped(m_product);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) press();
     QWidget::mouseReleaseEvent(event);
 }
 

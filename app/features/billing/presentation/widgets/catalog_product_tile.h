@@ -31,6 +31,9 @@ public:
 
     // What a screen reader says of the tile: the item, its price, on the bill, its stock.
     QString spokenName() const;
+    // As a tap, a Return or a screen reader's press: the item is offered to the bill while it can
+    // be sold.
+    void press();
 
 signals:
     void tapped(const Product& product);

@@ -26,6 +26,8 @@ ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
     auto* column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 30, 24, 20);
     column->setSpacing(14);
+    // The sheet takes the focus as it rises, so a screen reader names it by its title.
+    setAccessibleName(m_options.title);
     if (!m_options.title.isEmpty()) {
         auto* title = new QLabel(m_options.title, panel());
         title->setObjectName(QStringLiteral("modalSheetTitle"));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/media/product_image_helper.h"
 #include "core/startup/onboarding_gate.h"
 #include "core/theme/app_fixed_colors.h"
@@ -70,6 +71,7 @@ OnboardingPage::OnboardingPage(Setup setup, QWidget* parent) : QWidget(parent), 
     top->setSpacing(12);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setAccessibleName(t(QStringLiteral("Back")));
     m_back->setAutoRaise(true);
     m_back->setIcon(appIcon(AppIconKind::chevronLeft, AppFixedColors::color(AppFixedColors::kText), 24));
     m_back->setIconSize(QSize(24, 24));
@@ -132,7 +134,9 @@ QLineEdit* OnboardingPage::addField(QWidget* step, QBoxLayout* into, const QStri
     field->setMinimumHeight(44);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    column->addWidget(new InputLabel(label, step));
+    auto* caption = new InputLabel(label, step);
+    caption->setBuddy(field);  // the caption names the field for a screen reader; the hint describes it
+    column->addWidget(caption);
     column->addWidget(field);
     into->addLayout(column);
     return field;

@@ -58,6 +58,8 @@ AppLanguagePage::AppLanguagePage(std::function<void()> onBack, QWidget* parent) 
     for (const Language& language : kLanguages) {
         auto* tile = new QPushButton(body);
         tile->setObjectName(QStringLiteral("app_language_") + language.lang.code());
+        // The chosen language is the checked card, which a screen reader says of it.
+        tile->setCheckable(true);
         tile->setCursor(Qt::PointingHandCursor);
         tile->setMinimumHeight(72);
         auto* cells = new QHBoxLayout(tile);
@@ -77,7 +79,10 @@ AppLanguagePage::AppLanguagePage(std::function<void()> onBack, QWidget* parent) 
         cells->addWidget(mark);
         for (QLabel* l : {own, english, mark}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
         const AppLang lang = language.lang;
-        connect(tile, &QPushButton::clicked, this, [lang] { AppLanguageSettings::setLanguage(lang); });
+        connect(tile, &QPushButton::clicked, this, [this, lang] {
+            AppLanguageSettings::setLanguage(lang);
+            redraw();  // the click toggled the check; a second click on the chosen card keeps it
+        });
         frame.column->addWidget(tile);
         m_tiles.append(tile);
     }
@@ -100,6 +105,9 @@ void AppLanguagePage::redraw() {
         const bool selected = kLanguages[i].lang == current;
         auto* english = tile->findChild<QLabel*>(QStringLiteral("languageEnglishName"));
         english->setText(t(english->property("english").toString()));
+        tile->setChecked(selected);
+        const QString own = QString::fromUtf8(kLanguages[i].ownName);
+        tile->setAccessibleName(english->text() == own ? own : own + QStringLiteral(", ") + english->text());
         tile->findChild<QLabel*>(QStringLiteral("languageMark"))
             ->setPixmap(selected ? appIcon(AppIconKind::checkCircle, AppPalette::primary(), 26).pixmap(26, 26)
                                  : emptyCircle(26));

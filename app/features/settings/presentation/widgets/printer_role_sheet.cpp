@@ -15,7 +15,8 @@ PrinterRoleSheet::PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& role
     auto* list = new QVBoxLayout(panel());
     list->setContentsMargins(16, 28, 16, 16);
     list->setSpacing(6);
-    auto* title = new QLabel(QStringLiteral("What should this printer print?"), panel());
+    auto* title = new QLabel(t(QStringLiteral("What should this printer print?")), panel());
+    setAccessibleName(title->text());  // the sheet takes the focus as it rises
     title->setObjectName(QStringLiteral("printerRoleSheetTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #1F2937; padding-bottom: 6px;"));
     list->addWidget(title);
@@ -36,6 +37,9 @@ PrinterRoleSheet::PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& role
         auto* what = new QLabel(t(printerRoleDescription(role)), row);
         what->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px; background: transparent;"));
         for (QLabel* label : {name, what}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The row's words are its labels': a screen reader says them of the row.
+        row->setAccessibleName(name->text());
+        row->setAccessibleDescription(what->text());
         texts->addWidget(name);
         texts->addWidget(what);
         connect(row, &QPushButton::clicked, this, [this, role] { choose(role); });

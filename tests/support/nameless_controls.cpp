@@ -1,0 +1,34 @@
+#include "tests/support/nameless_controls.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <QWidget>
+
+namespace morvane::test {
+namespace {
+
+void collectNameless(QAccessibleInterface* object, QStringList& nameless, int depth = 0) {
+    if (!object || !object->isValid() || depth > 60) return;
+    const QAccessible::State state = object->state();
+    if (state.invisible || state.offscreen) return;
+    if (state.focusable && !state.disabled && object->text(QAccessible::Name).trimmed().isEmpty() &&
+        object->text(QAccessible::Description).trimmed().isEmpty()) {
+        QObject* widget = object->object();
+        nameless.append(QStringLiteral("%1 %2 (%3)")
+                            .arg(int(object->role()))
+                            .arg(widget ? widget->objectName() : QString(),
+                                 widget ? QString::fromLatin1(widget->metaObject()->className()) : QString()));
+    }
+    for (int i = 0; i < object->childCount(); ++i) collectNameless(object->child(i), nameless, depth + 1);
+}
+
+}  // namespace
+
+QStringList namelessControlsOnShow(QWidget& root) {
+    QTest::qWait(0);
+    QStringList nameless;
+    collectNameless(QAccessible::queryAccessibleInterface(&root), nameless);
+    return nameless;
+}
+
+}  // namespace morvane::test
