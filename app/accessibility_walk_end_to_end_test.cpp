@@ -90,6 +90,11 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
     test::clickInEventLoop(charge);
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("checkoutPage")), nullptr) << "no checkout";
     for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("checkout: ") + control);
+    // The cash taken: its hint only gives the amount to pay, which says nothing of the field.
+    QAccessibleInterface* cash =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("checkoutReceived")));
+    ASSERT_NE(cash, nullptr);
+    EXPECT_FALSE(cash->text(QAccessible::Name).isEmpty()) << "the cash taken is named only by the amount to pay";
     QWidget* discount = shownChild<QWidget>(window, QStringLiteral("checkoutDiscountTile"));
     ASSERT_NE(discount, nullptr);
     test::clickInEventLoop(discount);

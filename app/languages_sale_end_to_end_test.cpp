@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/sync/sync_service.h"
@@ -127,6 +128,46 @@ TEST_P(SaleInALanguage, FromTheSignInToTheReceiptAndTheReportNothingShowsInEngli
         return false;
     })) << "today's report does not show the sale";
     expectNoEnglish("today's report");
+
+    // Every other report of the shop, each of every group: its title, summary, columns and the
+    // rows on show.
+    const auto reportShown = [this](int type) {
+        return waitInEventLoop([&] {
+            for (ReportsPage* page : window.findChildren<ReportsPage*>())
+                if (page->isVisible() && !page->isLoading() && !page->isComputing() && page->result() &&
+                    int(page->result()->type) == type)
+                    return true;
+            return false;
+        });
+    };
+    QStringList groups;
+    for (QAbstractButton* chip : window.findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^reports_category_"))))
+        if (chip->isVisible()) groups.append(chip->objectName());
+    ASSERT_GE(groups.size(), 5) << "too few groups of reports on show";
+    int walked = 0;
+    for (const QString& group : groups) {
+        test::clickInEventLoop(shownChild<QAbstractButton>(window, group));
+        QStringList cards;
+        ASSERT_TRUE(waitInEventLoop([&] {
+            cards.clear();
+            for (QAbstractButton* card : window.findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^reports_type_"))))
+                if (card->isVisible()) cards.append(card->objectName());
+            return !cards.isEmpty();
+        })) << "the group " << group.toStdString() << " offers no report";
+        for (const QString& name : cards) {
+            QAbstractButton* card = shownChild<QAbstractButton>(window, name);
+            ASSERT_NE(card, nullptr) << name.toStdString();
+            const QString title = card->text();
+            test::clickInEventLoop(card);
+            if (!reportShown(name.section(u'_', 2).toInt())) {
+                ADD_FAILURE() << "the report " << name.toStdString() << " did not show";
+                continue;
+            }
+            expectNoEnglish(qPrintable(QStringLiteral("the report ") + name + QStringLiteral(" (") + title + u')'));
+            ++walked;
+        }
+    }
+    EXPECT_GE(walked, 25) << "too few reports walked";
 }
 
 TEST_P(SaleInALanguage, TheFormOfANewItemShowsNoEnglish) {

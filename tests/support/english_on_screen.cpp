@@ -34,6 +34,7 @@ const QStringList kNamesKeptInEveryLanguage = {
     QStringLiteral("SGST"),
     QStringLiteral("IGST"),
     QStringLiteral("HSN"),
+    QStringLiteral("SAC"),
     QStringLiteral("UPI"),
     QStringLiteral("QR"),
     QStringLiteral("KOT"),

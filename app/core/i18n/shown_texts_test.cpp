@@ -58,5 +58,29 @@ TEST_F(ShownTextsTest, ABillsMomentReadsWithoutEnglishWordsInHindiAndMarathi) {
     }
 }
 
+TEST_F(ShownTextsTest, ADayAndARecentMomentReadWithTheMonthInTheLanguageOfTheScreens) {
+    const QDateTime evening(QDate(2026, 12, 5), QTime(20, 2), QTimeZone::utc());
+    struct Case {
+        AppLang::Value lang;
+        QDate day;
+        const char* date;         // the day alone
+        const char* dayAndTime;   // the evening's moment without its year
+    };
+    const Case cases[] = {
+        {AppLang::en, evening.date(), "05 Dec 2026", "05 Dec, 08:02 PM"},
+        {AppLang::hi, evening.date(), "05 दिस॰ 2026", "05 दिस॰, 20:02"},
+        {AppLang::mr, evening.date(), "05 डिसें. 2026", "05 डिसें., 20:02"},
+        {AppLang::mr, QDate(2027, 1, 31), "31 जाने. 2027", "05 डिसें., 20:02"},
+        {AppLang::hi, QDate(), "", "05 दिस॰, 20:02"},  // an expiry never set shows no day
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        speak(c.lang);
+        EXPECT_EQ(shownDate(c.day), QString::fromUtf8(c.date));
+        EXPECT_EQ(shownDayAndTime(evening), QString::fromUtf8(c.dayAndTime));
+    }
+    EXPECT_EQ(shownDayAndTime(QDateTime()), QString());
+}
+
 }  // namespace
 }  // namespace morvane

@@ -230,7 +230,10 @@ QStringList EscPosBuilder::wrapAtSpaces(const QString& text, int width) {
 
 void EscPosBuilder::text(const QString& content) {
     static const QRegularExpression kLineBreak(QStringLiteral("\r?\n"));
-    for (const QString& line : content.split(kLineBreak)) textLine(line);
+    for (const QString& line : content.split(kLineBreak)) {
+        m_lines.append(line);
+        textLine(line);
+    }
 }
 
 void EscPosBuilder::textLine(const QString& line) {
@@ -258,6 +261,7 @@ void EscPosBuilder::appendRenderedLine(const std::optional<QImage>& bitmap) {
 }
 
 void EscPosBuilder::lineLeftRight(const QString& left, const QString& right) {
+    m_lines.append(left + QLatin1Char(' ') + right);
     if (shouldRaster(left + right)) {
         appendRenderedLine(m_raster.renderLeftRight(m_bold, m_large, left, right, bitmapWidth()));
         return;
@@ -280,6 +284,7 @@ void EscPosBuilder::lineLeftRight(const QString& left, const QString& right) {
 
 void EscPosBuilder::lineItemQtyRateAmt(const QString& item, const QString& qty, const QString& rate,
                                        const QString& amount) {
+    m_lines.append(QStringList{item, qty, rate, amount}.join(QLatin1Char(' ')));
     if (shouldRaster(item + qty + rate + amount)) {
         appendRenderedLine(m_raster.renderItemQtyRateAmt(item, qty, rate, amount, m_bold, m_large, bitmapWidth()));
         return;

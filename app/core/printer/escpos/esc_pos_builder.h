@@ -40,6 +40,10 @@ public:
     EscPosBuilder& operator=(const EscPosBuilder&) = delete;
 
     const QByteArray& bytes() const { return m_bytes; }
+    // The text of every line given to the slip, in order and before wrapping, whether it went as
+    // the printer's letters or as a picture; a line of columns reads as its columns joined by
+    // blanks. What a slip drawn as pictures says, as words.
+    const QStringList& lines() const { return m_lines; }
 
     void init();
     void align(EscPosAlign alignment);
@@ -99,6 +103,7 @@ private:
     const ThermalTextRaster m_raster;
 
     QByteArray m_bytes;
+    QStringList m_lines;  // the texts of the lines given, for lines()
     EscPosAlign m_align = EscPosAlign::left;
     bool m_bold = false;
     bool m_large = false;

@@ -15,6 +15,7 @@
 #include "core/printer/escpos/esc_pos_builder.h"
 #include "core/printer/receipt/receipt_brand_footer.h"
 #include "core/utils/upi_pay_helper.h"
+#include "tests/support/english_on_screen.h"
 #include "tests/support/widget_application.h"
 #include "tools/escpos_viewer/esc_pos_stream.h"
 #include "tools/escpos_viewer/paper_roll_renderer.h"
@@ -444,6 +445,36 @@ TEST_F(ReceiptComposerTest, InHindiEveryTextLineIsABitmap) {
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("test_output");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(tools::PaperRollRenderer::render(stream).save(QDir(folder).filePath("receipt_hindi_58mm.png")));
+}
+
+TEST_F(ReceiptComposerTest, AHindiOrMarathiReceiptSaysNothingInEnglishButNamesAndCodes) {
+    Bill bill = splitBill();
+    bill.items.append(line("Parle-G", 9, 3, 10));  // sold below its MRP: the receipt says what was saved
+    bill.subtotal += 27;
+    bill.total += 27;
+    bill.cashAmount += 27;
+    ASSERT_TRUE(bill.hasYouSaved());
+    struct Case {
+        AppLang::Value lang;
+        bool kirana;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {AppLang::hi, true, "customer"}, {AppLang::hi, false, "customer"}, {AppLang::mr, true, "both"},
+        {AppLang::mr, false, "customer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(AppLang(c.lang).code()).arg(c.kirana).arg(c.copy).toStdString());
+        AppLanguageSettings::listenable().setValue(c.lang);
+        const QStringList lines = ReceiptLayout::lines(PrinterPaperSize::mm58, {}, bill, upiShop(),
+                                                       {.kiranaLayout = c.kirana},
+                                                       {.copyType = QString::fromLatin1(c.copy)});
+        ASSERT_GE(lines.size(), 12) << "the receipt says too little";
+        for (const QString& text : lines)
+            EXPECT_FALSE(test::holdsEnglish(text, {QStringLiteral("Tea"), QStringLiteral("Samosa"), QStringLiteral("Parle-G"),
+                                                   QStringLiteral("ganesh@upi")}))
+                << text.toStdString();
+    }
 }
 
 TEST_F(ReceiptComposerTest, ATableLinePrintsOnlyForADineInBill) {

@@ -72,6 +72,8 @@ public:
         return m_builder.bytes();
     }
 
+    const QStringList& lines() const { return m_builder.lines(); }
+
 private:
     void header(const ReceiptOptions& options) {
         EscPosBuilder& b = m_builder;
@@ -314,6 +316,14 @@ QByteArray ReceiptLayout::compose(PrinterPaperSize paper, const ReceiptCatalog& 
                                   const Shop& shop, const ReceiptPrintSettings& settings,
                                   const ReceiptOptions& options) {
     return Receipt(paper, catalog, bill, shop, settings).compose(options);
+}
+
+QStringList ReceiptLayout::lines(PrinterPaperSize paper, const ReceiptCatalog& catalog, const Bill& bill,
+                                 const Shop& shop, const ReceiptPrintSettings& settings,
+                                 const ReceiptOptions& options) {
+    Receipt receipt(paper, catalog, bill, shop, settings);
+    receipt.compose(options);
+    return receipt.lines();
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -49,6 +50,10 @@ public:
     // for this receipt only.
     static QByteArray compose(PrinterPaperSize paper, const ReceiptCatalog& catalog, const Bill& bill,
                               const Shop& shop, const ReceiptPrintSettings& settings, const ReceiptOptions& options);
+    // The texts of that receipt's lines (EscPosBuilder::lines): what a Hindi or Marathi receipt,
+    // drawn as pictures, says.
+    static QStringList lines(PrinterPaperSize paper, const ReceiptCatalog& catalog, const Bill& bill,
+                             const Shop& shop, const ReceiptPrintSettings& settings, const ReceiptOptions& options);
 };
 
 }  // namespace morvane

@@ -5,7 +5,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
-#include "core/utils/short_date_text.h"
+#include "core/i18n/shown_time.h"
 #include "core/widgets/list_date_range.h"
 
 namespace morvane {
@@ -52,7 +52,7 @@ CardRow expenseCard(const Expense& expense) {
             .title = expense.title,
             .line1 = expense.displayLabel() + QStringLiteral(" \u00b7 ") + expensePaymentModeLabel(expense.paymentMode) +
                      QStringLiteral(" \u00b7 ") +
-                     shortDateText(expense.date.date()),
+                     shownDate(expense.date.date()),
             .line2 = expense.notes,
             .amount = QStringLiteral("\u20b9") + fixedNumberText(expense.amount, 2),
             .action = QStringLiteral("Delete"),

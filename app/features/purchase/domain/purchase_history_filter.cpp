@@ -6,7 +6,7 @@
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/list_date_range.h"
-#include "core/utils/short_date_text.h"
+#include "core/i18n/shown_time.h"
 
 namespace morvane {
 
@@ -39,7 +39,7 @@ CardRow purchaseInvoiceCard(const PurchaseInvoice& invoice) {
     return {.badge = QStringLiteral("#"),
             .title = invoice.invoiceNo,
             .line1 = invoice.supplierName + QStringLiteral(" \u00b7 ") +
-                     shortDateText(invoice.date.date()),
+                     shownDate(invoice.date.date()),
             .line2 = Qty::counted(invoice.lines.size(), QStringLiteral("item"), QStringLiteral("items")) +
                      QStringLiteral(" \u00b7 ") +
                      invoice.paymentMode.toUpper(),

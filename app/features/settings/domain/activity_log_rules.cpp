@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 
 namespace morvane {
 
@@ -66,7 +67,7 @@ QString activityChange(const ActivityEntry& entry) {
 }
 
 QString activityTileTime(const ActivityEntry& entry) {
-    return QLocale(QLocale::English).toString(entry.at(), QStringLiteral("dd MMM, hh:mm AP"));
+    return shownDayAndTime(entry.at());
 }
 
 QString activityCopyText(const QList<ActivityEntry>& entries) {

@@ -1,6 +1,6 @@
 #include "features/settings/domain/device_groups.h"
+#include "core/i18n/shown_time.h"
 
-#include <QLocale>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ QString deviceTimeText(const std::optional<QString>& text) {
     if (!text || text->isEmpty()) return QStringLiteral("Unknown");
     const std::optional<QDateTime> time = serverTime(text);
     if (!time) return *text;
-    return QLocale::c().toString(*time, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    return shownDateTime(*time);
 }
 
 }  // namespace morvane

@@ -79,6 +79,8 @@ QWidget* CheckoutPage::buildPayCard() {
     m_receivedBox = new QCheckBox(t("Received"), m_receivedRow);
     m_receivedBox->setObjectName(QStringLiteral("checkoutReceivedBox"));
     m_receivedCtrl = moneyField(QStringLiteral("checkoutReceived"), m_receivedRow, QStringLiteral("₹"));
+    // Its hint is the amount to pay; a screen reader names the field by the box beside it.
+    m_receivedCtrl->setAccessibleName(m_receivedBox->text());
     received->addWidget(m_receivedBox);
     received->addWidget(m_receivedCtrl, 1);
     column->addWidget(m_receivedRow);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/billing/qty.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
@@ -79,7 +80,7 @@ QString EditCartItemPage::lotTitle(const StockLot& lot) {
 QString EditCartItemPage::lotSubtitle(const StockLot& lot, const CartItem& line) {
     QStringList parts;
     parts << QStringLiteral("Qty ") + Qty::format(lot.qty, line.product.unit);
-    if (lot.expiry) parts << QStringLiteral("Exp ") + QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
+    if (lot.expiry) parts << QStringLiteral("Exp ") + shownDate(lot.expiry->date());
     parts << QStringLiteral("₹") + fixedNumberText(lot.ownSellingPrice().value_or(line.product.price), 2);
     const double mrp = lot.ownMrp().value_or(line.product.mrp);
     if (mrp > kMoneyEpsilon) parts << QStringLiteral("MRP ₹") + fixedNumberText(mrp, 2);

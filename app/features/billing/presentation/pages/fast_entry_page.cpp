@@ -17,6 +17,7 @@
 
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
@@ -103,7 +104,7 @@ QWidget* FastEntryPage::buildBillColumn() {
     auto* head = new QHBoxLayout;
     auto* back = new QToolButton(column);
     back->setObjectName(QStringLiteral("fast_entry_back"));
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(t(QStringLiteral("Back")));
     back->setAutoRaise(true);
     back->setIcon(appIcon(AppIconKind::chevronLeft, AppPalette::primary(), 26));
     back->setIconSize(QSize(26, 26));

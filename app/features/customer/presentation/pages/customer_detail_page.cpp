@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -12,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
@@ -41,7 +41,7 @@ QString rupees(double amount, int decimals) {
 }
 
 QString when(const QDateTime& at) {
-    return QLocale(QLocale::English).toString(at, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    return shownDateTime(at);
 }
 
 QLabel* text(const QString& value, QWidget* parent, double scale = 1.0, bool bold = false,

@@ -14,7 +14,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
-#include "core/utils/short_date_text.h"
+#include "core/i18n/shown_time.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/input_label.h"
@@ -109,7 +109,7 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     column->addWidget(m_amountError);
 
     column->addWidget(new InputLabel(QStringLiteral("Date"), form));
-    m_dateButton = new QPushButton(shortDateText(m_date) + QStringLiteral("   \U0001F4C5"), form);
+    m_dateButton = new QPushButton(shownDate(m_date) + QStringLiteral("   \U0001F4C5"), form);
     m_dateButton->setObjectName(QStringLiteral("expense_date"));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     column->addWidget(m_dateButton);
@@ -142,7 +142,7 @@ void ExpenseFormPage::pickDate() {
         pickWithin(m_setup.pickDate, this, m_date, QDate(2020, 1, 1), today().addDays(365));
     if (!picked) return;
     m_date = *picked;
-    m_dateButton->setText(shortDateText(m_date) + QStringLiteral("   \U0001F4C5"));
+    m_dateButton->setText(shownDate(m_date) + QStringLiteral("   \U0001F4C5"));
 }
 
 void ExpenseFormPage::submit() {

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
@@ -40,7 +41,7 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new ChoicePageBar(QStringLiteral("Stock History"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     column->addWidget(bar);
 
     m_search = new QLineEdit(this);

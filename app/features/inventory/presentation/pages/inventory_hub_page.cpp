@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
@@ -121,7 +122,7 @@ QString InventoryHubPage::expiryDetail(const StockLot& lot, const QDateTime& now
     QStringList parts;
     if (!lot.batchNo.isEmpty()) parts << t(QStringLiteral("Batch {batch}"), {{QStringLiteral("batch"), lot.batchNo}});
     if (lot.expiry) {
-        const QString date = QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
+        const QString date = shownDate(lot.expiry->date());
         parts << (lot.isExpired(now) ? t(QStringLiteral("Expired {date}"), {{QStringLiteral("date"), date}})
                                      : t(QStringLiteral("Expires {date}"), {{QStringLiteral("date"), date}}));
     }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
@@ -77,7 +78,7 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new ChoicePageBar(stockMovementTypeLabel(m_setup.type), [this] { m_setup.navigation.popIfPossible(); },
                                   this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
 
     auto* scroll = plainScrollArea(nullptr, this);

@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/widgets/stock_movement_texts.h"
 
-#include <QLocale>
 
+#include "core/i18n/shown_time.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -25,8 +25,7 @@ QString movementUnitCost(const StockMovement& movement) {
 }
 
 QString movementTime(const StockMovement& movement, bool withYear) {
-    return QLocale(QLocale::English).toString(
-        movement.createdAt, withYear ? QStringLiteral("dd MMM yyyy, hh:mm AP") : QStringLiteral("dd MMM, hh:mm AP"));
+    return withYear ? shownDateTime(movement.createdAt) : shownDayAndTime(movement.createdAt);
 }
 
 }  // namespace morvane

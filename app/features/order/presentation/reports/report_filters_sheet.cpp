@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_select_chip.h"
@@ -56,7 +57,7 @@ QLabel* sectionLabel(AppIconKind icon, const QString& text, QWidget* parent) {
 }
 
 QString dayText(const std::optional<QDateTime>& when, const QString& none) {
-    return when ? QLocale(QLocale::English).toString(when->date(), QStringLiteral("dd MMM yyyy")) : none;
+    return when ? shownDate(when->date()) : none;
 }
 
 }  // namespace

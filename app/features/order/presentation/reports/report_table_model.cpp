@@ -77,7 +77,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return index.column() < row.size() ? row[index.column()] : QString();
+        // As its columns, a report's words (a tender, a kind of entry, a status, a row of the day's
+        // figures) stay English for its exports and show in the language of the screens; names,
+        // numbers and codes have no rendering and show as they are.
+        return index.column() < row.size() ? t(row[index.column()]) : QString();
     case Qt::FontRole: {
         QFont font;
         font.setPixelSize(14);

@@ -26,6 +26,7 @@
 
 #include "core/billing/bill_qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_refresh.h"
 #include "core/utils/clock.h"
@@ -404,8 +405,8 @@ void ReportsPage::redrawPartTabs() {
     const QSignalBlocker quiet(m_partTabs);
     while (m_partTabs->count() > 0) m_partTabs->removeTab(0);
     if (shown) {
-        m_partTabs->addTab(m_result->firstPartName);
-        for (const ReportPart& part : m_result->parts) m_partTabs->addTab(part.name);
+        m_partTabs->addTab(t(m_result->firstPartName));
+        for (const ReportPart& part : m_result->parts) m_partTabs->addTab(t(part.name));
         m_partTabs->setCurrentIndex(m_part);
     }
     m_partTabs->setVisible(shown);
@@ -560,7 +561,7 @@ void ReportsPage::openPurchasedItems(int shownRow) {
                               .price = line.price,
                               .qty = line.quantity,
                               .unitLabel = BillQty::line(line, unit)});
-            const QString when = QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+            const QString when = shownDateTime(bill.createdAt);
             return showItems(items, bill.customerName + QStringLiteral(" \u00B7 ") + when, bill.billNo, bill);
         }
         AppToast::warning(this, QStringLiteral("Bill ") + key + QStringLiteral(" not found"));
@@ -647,7 +648,7 @@ void ReportsPage::redrawSummary() {
         auto* key = new QLabel(t(entries[i].first), tile);
         key->setTextFormat(Qt::PlainText);
         key->setStyleSheet(QStringLiteral("color: #616161;"));
-        auto* value = new QLabel(entries[i].second, tile);
+        auto* value = new QLabel(t(entries[i].second), tile);  // a figure, or words such as the expiry's window
         value->setTextFormat(Qt::PlainText);
         QFont big = value->font();
         big.setPixelSize(20);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
@@ -115,7 +116,7 @@ void BillCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int lineHeight = QFontMetrics(option.font).height();
     painter->setFont(option.font);
     painter->setPen(C::color(C::kSecondaryText));
-    const QString time = QLocale(QLocale::English).toString(bill.createdAt.toLocalTime(), QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    const QString time = shownDateTime(bill.createdAt.toLocalTime());
     painter->drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, time);
 
     const QColor tagColour = bill.isVoided ? C::color(C::kError)

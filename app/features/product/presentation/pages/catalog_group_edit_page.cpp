@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/catalog_groups_store.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
@@ -54,7 +55,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
     outer->setSpacing(0);
     auto* bar = new ChoicePageBar(titleOf(m_setup.kind, m_setup.group.has_value()),
                                   [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     if (m_setup.group) {
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("group_delete"));

@@ -83,7 +83,7 @@ ProductFormPage::ProductFormPage(Setup setup, QWidget* parent)
     page->setSpacing(0);
     auto* bar = new ChoicePageBar(edit ? t(QStringLiteral("Edit Product")) : t(QStringLiteral("Add Product")),
                                   [this] { leave(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     page->addWidget(bar);
     auto* scroll = plainScrollArea(buildForm(), this);
     scroll->setObjectName(QStringLiteral("product_form_scroll"));

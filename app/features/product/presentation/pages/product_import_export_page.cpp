@@ -18,6 +18,7 @@
 
 #include "core/billing/qty.h"
 #include "core/csv/csv_codec.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/media/file_export.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
@@ -64,7 +65,7 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new ChoicePageBar(QStringLiteral("Import / Export"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
 
     const ScrollingColumn body = scrollingColumn(this, kPageWidth, 16);

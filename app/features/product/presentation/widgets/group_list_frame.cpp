@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
@@ -27,7 +28,7 @@ GroupListFrame groupListFrame(QWidget& page, const QString& title, std::function
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new ChoicePageBar(title, std::move(onBack), &page);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
 
     auto* body = new QStackedWidget(&page);

@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
@@ -200,7 +201,7 @@ void PurchaseEntryPage::buildForm() {
     column->addWidget(new InputLabel(QStringLiteral("Date"), form));
     m_dateButton = new QPushButton(form);
     m_dateButton->setObjectName(QStringLiteral("purchase_date"));
-    m_dateButton->setText(shortDateText(m_date) + QStringLiteral("   \U0001F4C5"));
+    m_dateButton->setText(shownDate(m_date) + QStringLiteral("   \U0001F4C5"));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     column->addWidget(m_dateButton);
 
@@ -345,7 +346,7 @@ void PurchaseEntryPage::pickDate() {
         pickWithin(m_setup.pickDate, this, m_date, QDate(2020, 1, 1), today().addDays(365));
     if (!picked) return;
     m_date = *picked;
-    m_dateButton->setText(shortDateText(m_date) + QStringLiteral("   \U0001F4C5"));
+    m_dateButton->setText(shownDate(m_date) + QStringLiteral("   \U0001F4C5"));
 }
 
 void PurchaseEntryPage::save() {

@@ -10,7 +10,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
-#include "core/utils/short_date_text.h"
+#include "core/i18n/shown_time.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
@@ -118,13 +118,13 @@ void SupplierDetailPage::load() {
     section(QStringLiteral("Invoices"), QStringLiteral("No purchase invoices yet."), m_invoices.empty());
     for (const PurchaseInvoice& invoice : m_invoices)
         m_rows->addWidget(listRow(invoice.invoiceNo,
-                                  shortDateText(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
+                                  shownDate(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
                                       rupeesText(invoice.dueAmount),
                                   rupeesText(invoice.subtotal), content));
     section(QStringLiteral("Payments"), QStringLiteral("No payments yet."), m_payments.empty());
     for (const SupplierPayment& payment : m_payments)
         m_rows->addWidget(listRow(rupeesText(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
-                                  shortDateText(payment.createdAt.date()), QString(), content));
+                                  shownDate(payment.createdAt.date()), QString(), content));
 }
 
 void SupplierDetailPage::collect() {

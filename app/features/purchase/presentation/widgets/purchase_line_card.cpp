@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/billing/qty.h"
+#include "core/i18n/shown_time.h"
 #include "core/widgets/input_label.h"
 
 namespace morvane {
@@ -164,9 +165,9 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     // A choice from the list and one from the search both land here.
     connect(m_product, &QComboBox::currentIndexChanged, this, [this](int row) { chooseProduct(row); });
     refreshQuantityLabel();
-    if (m_expiry) m_expiry->setText(draft.expiry ? shortDateText(draft.expiry->date()) : QStringLiteral("Optional"));
+    if (m_expiry) m_expiry->setText(draft.expiry ? shownDate(draft.expiry->date()) : QStringLiteral("Optional"));
     if (m_manufactured)
-        m_manufactured->setText(draft.manufactured ? shortDateText(draft.manufactured->date())
+        m_manufactured->setText(draft.manufactured ? shownDate(draft.manufactured->date())
                                                    : QStringLiteral("Optional"));
 }
 
@@ -199,7 +200,7 @@ void PurchaseLineCard::pickExpiry() {
                    QDate(2020, 1, 1), m_setup.today.addDays(3650));
     if (!picked) return;
     m_setup.draft.expiry = QDateTime(*picked, QTime(0, 0));
-    m_expiry->setText(shortDateText(*picked));
+    m_expiry->setText(shownDate(*picked));
     m_setup.onChanged();
 }
 
@@ -209,7 +210,7 @@ void PurchaseLineCard::pickManufactured() {
         QDate(2000, 1, 1), m_setup.today);
     if (!picked) return;
     m_setup.draft.manufactured = QDateTime(*picked, QTime(0, 0));
-    m_manufactured->setText(shortDateText(*picked));
+    m_manufactured->setText(shownDate(*picked));
     m_setup.onChanged();
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "features/inventory/presentation/widgets/stock_date_picker.h"
-#include "core/utils/short_date_text.h"
 #include "features/purchase/domain/purchase_line_draft.h"
 
 class QComboBox;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
@@ -97,7 +98,7 @@ QWidget* KotHistoryPage::titleBar() {
     row->setSpacing(8);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("kotHistoryBack"));
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(t(QStringLiteral("Back")));
     back->setAutoRaise(true);
     back->setIcon(appIcon(AppIconKind::chevronLeft, KotHistoryColors::ink, 24));
     back->setIconSize(QSize(24, 24));

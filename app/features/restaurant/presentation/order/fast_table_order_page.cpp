@@ -189,7 +189,7 @@ void FastTableOrderPage::build() {
 
     auto* header = new QHBoxLayout;
     auto* back = button(QStringLiteral("\u2039"), QStringLiteral("tableOrderBack"), true, m_body);
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(t(QStringLiteral("Back")));
     back->setFixedWidth(44);
     connect(back, &QPushButton::clicked, this, [this] {
         if (m_services.navigation.pop) m_services.navigation.pop();

@@ -88,7 +88,7 @@ DeleteAccountPage::DeleteAccountPage(Services services, QWidget* parent)
     layout->setSpacing(0);
     auto* bar = new ChoicePageBar(t(QStringLiteral("Delete My Data")), [this] { m_services.navigation.popIfPossible(); },
                                   this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     layout->addWidget(bar);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(serverLoadingFace(m_stack));

@@ -42,7 +42,7 @@ PrinterBlockedPage::PrinterBlockedPage(std::function<void()> onBack, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new ChoicePageBar(t(QStringLiteral("Printer")), onBack, this);
     bar->backButton()->setVisible(static_cast<bool>(onBack));
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     layout->addWidget(bar);
     auto* message =
         new QLabel(t(QStringLiteral("This login cannot use the printer. Bills and KOTs print from the owner or manager phone.")),

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
 
@@ -17,7 +18,7 @@ SettingsPageFrame settingsPageFrame(QWidget& page, const QString& title, std::fu
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new ChoicePageBar(title, std::move(onBack), &page);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     layout->addWidget(bar);
     const ScrollingColumn body = scrollingColumn(&page, kSettingsPageWidth, spacing);
     layout->addWidget(body.scroll, 1);
