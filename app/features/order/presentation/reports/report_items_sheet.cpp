@@ -12,7 +12,7 @@ namespace morvane {
 
 namespace {
 
-QString rupees(double amount) { return QStringLiteral("\u20B9") + fixedNumberText(amount, 2); }
+QString sheetRupees(double amount) { return QStringLiteral("\u20B9") + fixedNumberText(amount, 2); }
 
 QLabel* text(const QString& value, int pixels, QFont::Weight weight, QWidget* parent, const char* color = "#212121") {
     auto* label = new QLabel(value, parent);
@@ -62,11 +62,11 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
         auto* line = new QHBoxLayout;
         auto* left = new QVBoxLayout;
         left->addWidget(text(item.name, 14, QFont::Bold, list));
-        QString detail = item.unitLabel + QStringLiteral(" \u00D7 ") + rupees(item.price);
+        QString detail = item.unitLabel + QStringLiteral(" \u00D7 ") + sheetRupees(item.price);
         if (!item.note.isEmpty()) detail += QStringLiteral(" \u00B7 ") + item.note;
         left->addWidget(text(detail, 12, QFont::Normal, list, "#616161"));
         line->addLayout(left, 1);
-        line->addWidget(text(rupees(item.price * item.qty), 14, QFont::ExtraBold, list));
+        line->addWidget(text(sheetRupees(item.price * item.qty), 14, QFont::ExtraBold, list));
         rows->addLayout(line);
     }
     rows->addStretch();
