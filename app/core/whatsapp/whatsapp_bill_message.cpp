@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/utils/phone_number.h"
 
 namespace morvane {
@@ -45,7 +45,7 @@ QString WhatsAppBillMessage::invoiceFor(const QString& billNo) {
 
 QString WhatsAppBillMessage::amountFor(double total) {
     if (!std::isfinite(total)) return {};
-    return fixedNumberText(total, 2);
+    return groupedAmountText(total, 2);
 }
 
 std::optional<WhatsAppBillMessage> WhatsAppBillMessage::compose(const QString& customerName, const QString& billNo,

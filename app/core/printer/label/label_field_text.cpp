@@ -3,14 +3,13 @@
 #include <QRegularExpression>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/utils/money_text.h"
 #include "features/product/domain/product_attributes.h"
 #include "features/product/domain/product_barcode_codec.h"
 
 namespace morvane {
 
 namespace {
-
-QString money(double value) { return QString::number(value, 'f', 2); }
 
 // A caption such as "Size: M" written on the design stands for the product's own value.
 QString applyCaptionRules(const QString& text, const QString& size, const QString& colour, const QString& sku) {
@@ -36,7 +35,7 @@ QString fillProductTokens(QString text, const Product& product) {
     text.replace(QStringLiteral("{colour}"), colour);
     text.replace(QStringLiteral("{brand}"), product.brand.trimmed());
     text.replace(QStringLiteral("{sku}"), sku);
-    text.replace(QStringLiteral("{mrp}"), product.mrp > 0.009 ? money(product.mrp) : QString());
+    text.replace(QStringLiteral("{mrp}"), product.mrp > 0.009 ? groupedAmountText(product.mrp) : QString());
     return applyCaptionRules(text.trimmed(), size, colour, sku);
 }
 
@@ -58,7 +57,8 @@ QString labelFieldText(const LabelField& field, const Product& product, const La
         const QString sku = product.sku.trimmed();
         return sku.isEmpty() ? QString() : t(QStringLiteral("SKU")) + ' ' + sku;
     }
-    case LabelFieldKind::price: return QStringLiteral("₹") + money(product.price);
+    case LabelFieldKind::price:
+        return moneyText(product.price);
     case LabelFieldKind::code: return codeValue(product);
     case LabelFieldKind::text: {
         const QString content = field.content.trimmed();

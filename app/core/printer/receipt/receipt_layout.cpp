@@ -14,7 +14,7 @@
 #include "core/printer/receipt/prominent_token.h"
 #include "core/printer/receipt/receipt_brand_footer.h"
 #include "core/sync/sync_ids.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/utils/upi_pay_helper.h"
 #include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_tax_lines.h"
@@ -35,7 +35,7 @@ bool counts(double amount) {
 }
 
 QString money(double amount) {
-    return fixedNumberText(amount, 2);
+    return groupedAmountText(amount, 2);
 }
 
 QString labelled(const QString& label, const QString& value) {

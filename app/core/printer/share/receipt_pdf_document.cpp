@@ -14,6 +14,7 @@
 #include "core/config/support_contact.h"
 #include "core/printer/escpos/thermal_text_raster.h"
 #include "core/printer/receipt/receipt_brand_footer.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_qr_image.h"
 #include "features/order/domain/bill_tax_lines.h"
@@ -32,7 +33,7 @@ const QColor kRed(0xc6, 0x28, 0x28);
 const QColor kShade(0xf1, 0xf3, 0xf5);
 
 QString money(double amount) {
-    return fixedNumberText(amount, 2);
+    return groupedAmountText(amount, 2);
 }
 
 QString rupees(double amount) {

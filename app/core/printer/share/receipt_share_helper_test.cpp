@@ -156,7 +156,7 @@ TEST_F(ReceiptShareHelperTest, ALongBillGoesOnOverFurtherPagesWithEveryLine) {
     const QString text = pdfText(pdf(bill(120)));
     EXPECT_GE(text.count(QLatin1Char('\f')), 3);  // pdftotext ends every page with a form feed
     for (int i = 1; i <= 120; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Item %1 ").arg(i))) << i;
-    EXPECT_TRUE(squeezed(text).contains("TOTAL Rs. 1200.00"));
+    EXPECT_TRUE(squeezed(text).contains("TOTAL Rs. 1,200.00"));
 }
 
 TEST_F(ReceiptShareHelperTest, ThePictureStacksEveryPage) {

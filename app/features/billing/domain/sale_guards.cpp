@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/i18n/app_language_settings.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/utils/phone_number.h"
 
 namespace morvane {
@@ -25,8 +25,8 @@ TenderSplit normalizeTender(double cash, double card, double upi, double due, do
     // Also refuses a NaN sum, which compares false with everything.
     if (!(std::fabs(settled - total) <= kSettleTolerance + kBinarySlack)) {
         split.error = t("Settlement must equal total. Settled ₹{settled} vs Total ₹{total}",
-                        {{QStringLiteral("settled"), fixedNumberText(settled, 2)},
-                         {QStringLiteral("total"), fixedNumberText(total, 2)}});
+                        {{QStringLiteral("settled"), groupedAmountText(settled, 2)},
+                         {QStringLiteral("total"), groupedAmountText(total, 2)}});
     }
     return split;
 }
@@ -40,8 +40,8 @@ std::optional<QString> creditLimitMessage(double creditLimit, double billDue, do
     if (!(billDue + currentDue > creditLimit + kSettleTolerance + kBinarySlack)) return std::nullopt;
     const double remaining = std::max(0.0, creditLimit - currentDue);
     return t("Credit limit ₹{limit}. Remaining ₹{remaining}. Reduce due or collect payment.",
-             {{QStringLiteral("limit"), fixedNumberText(creditLimit, 0)},
-              {QStringLiteral("remaining"), fixedNumberText(remaining, 0)}});
+             {{QStringLiteral("limit"), groupedAmountText(creditLimit, 0)},
+              {QStringLiteral("remaining"), groupedAmountText(remaining, 0)}});
 }
 
 }  // namespace morvane

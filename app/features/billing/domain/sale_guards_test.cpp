@@ -39,7 +39,8 @@ TEST(SaleGuards, ADueNeedsAMobileThatNormalisesToTenDigits) {
 }
 
 TEST(SaleGuards, CreditLimitRefusesADueBeyondTheRoomLeft) {
-    const QString refused = QStringLiteral("Credit limit ₹1000. Remaining ₹100. Reduce due or collect payment.");
+    const QString refused =
+        QStringLiteral("Credit limit ₹1,000. Remaining ₹100. Reduce due or collect payment.");
     EXPECT_EQ(creditLimitMessage(1000, 100.10, 900), refused);
     EXPECT_EQ(creditLimitMessage(1000, 100.04, 900), std::nullopt);
     EXPECT_EQ(creditLimitMessage(1000, 100.05, 900), std::nullopt);  // 5 paise over is tolerated
@@ -47,9 +48,9 @@ TEST(SaleGuards, CreditLimitRefusesADueBeyondTheRoomLeft) {
     EXPECT_EQ(creditLimitMessage(1000, 0.005, 5000), std::nullopt);  // no due on this bill
     // Already over the limit: nothing remains; whole rupees, halves away from zero.
     EXPECT_EQ(creditLimitMessage(999.5, 10, 1200),
-              QStringLiteral("Credit limit ₹1000. Remaining ₹0. Reduce due or collect payment."));
+              QStringLiteral("Credit limit ₹1,000. Remaining ₹0. Reduce due or collect payment."));
     EXPECT_EQ(creditLimitMessage(1000, 300, 799.5),
-              QStringLiteral("Credit limit ₹1000. Remaining ₹201. Reduce due or collect payment."));
+              QStringLiteral("Credit limit ₹1,000. Remaining ₹201. Reduce due or collect payment."));
 }
 
 }  // namespace

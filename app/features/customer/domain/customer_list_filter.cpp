@@ -4,7 +4,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/party_amount_colors.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 
@@ -76,20 +76,21 @@ QString customersSummaryLine(int count, double totalDue) {
                                        : t(QStringLiteral("{n} customers"), {{QStringLiteral("n"), QString::number(count)}});
     if (!(totalDue > kSettledWithin)) return counted;
     return counted + QStringLiteral(" \u00b7 ") + t(QStringLiteral("Due")) + QStringLiteral(" \u20b9") +
-           fixedNumberText(totalDue, 0);
+           groupedAmountText(totalDue, 0);
 }
 
 CardRow customerCard(const Customer& customer, double due) {
     const bool owes = due > kSettledWithin;
-    return {.badge = QStringLiteral("\U0001F464"),
-            .title = customer.name,
-            .line1 = customer.mobile,
-            .line2 = customer.latestQrOrder().value_or(QString()),
-            .status = owes ? QStringLiteral("Due \u20b9") + fixedNumberText(due, 0) : QStringLiteral("Settled"),
-            .statusColor = owes ? dueAmountColor() : settledAmountColor(),
-            .action = QStringLiteral("Edit"),
-            .tag = customer.fromQrOrder() ? QStringLiteral("QR order") : QString(),
-            .actionColor = AppPalette::primary()};
+    return {
+        .badge = QStringLiteral("\U0001F464"),
+        .title = customer.name,
+        .line1 = customer.mobile,
+        .line2 = customer.latestQrOrder().value_or(QString()),
+        .status = owes ? QStringLiteral("Due \u20b9") + groupedAmountText(due, 0) : QStringLiteral("Settled"),
+        .statusColor = owes ? dueAmountColor() : settledAmountColor(),
+        .action = QStringLiteral("Edit"),
+        .tag = customer.fromQrOrder() ? QStringLiteral("QR order") : QString(),
+        .actionColor = AppPalette::primary()};
 }
 
 }  // namespace morvane

@@ -1,6 +1,6 @@
 #include "features/customer/domain/due_reminder.h"
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 
@@ -17,10 +17,11 @@ std::optional<QUrl> dueReminderLink(const QString& chatAddress, const Customer& 
     number.remove(u'+');
     if (number.isEmpty()) return std::nullopt;
     if (number.size() == 10 && number[0] >= u'6') number.prepend(QStringLiteral("91"));
-    const QString message = QStringLiteral("Hi ") + customer.name +
-                            QStringLiteral(", this is a friendly reminder that your outstanding balance is \u20b9") +
-                            fixedNumberText(due, 2) +
-                            QStringLiteral(". Please arrange payment at your earliest convenience. Thank you!");
+    const QString message =
+        QStringLiteral("Hi ") + customer.name +
+        QStringLiteral(", this is a friendly reminder that your outstanding balance is \u20b9") +
+        groupedAmountText(due, 2) +
+        QStringLiteral(". Please arrange payment at your earliest convenience. Thank you!");
     QString address = chatAddress;
     while (address.endsWith(u'/')) address.chop(1);
     return QUrl::fromEncoded((address + u'/' + number + QStringLiteral("?text=")).toUtf8() +

@@ -4,8 +4,8 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/party_amount_colors.h"
-#include "core/utils/number_text.h"
 #include "core/i18n/shown_time.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/list_date_range.h"
 
 namespace morvane {
@@ -54,7 +54,7 @@ CardRow expenseCard(const Expense& expense) {
                      QStringLiteral(" \u00b7 ") +
                      shownDate(expense.date.date()),
             .line2 = expense.notes,
-            .amount = QStringLiteral("\u20b9") + fixedNumberText(expense.amount, 2),
+            .amount = moneyText(expense.amount, 2),
             .action = QStringLiteral("Delete"),
             .badgeColor = expenseCategoryColor(expense.category)};
 }

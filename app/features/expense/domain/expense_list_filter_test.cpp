@@ -40,7 +40,7 @@ TEST(ExpenseListFilter, QueriesSearchLabelsTextsAndModesWithinThePeriod) {
     EXPECT_EQ(diesel.line1, QStringLiteral("Diesel \u00b7 Cash \u00b7 31 May 2026"));
     EXPECT_EQ(diesel.line2, QStringLiteral("Pune trip"));
     EXPECT_EQ(diesel.badgeColor, expenseCategoryColor(ExpenseCategory::other));
-    EXPECT_EQ(expenseCard(filter.expenses()[0]).amount, QStringLiteral("\u20b91200.00"));
+    EXPECT_EQ(expenseCard(filter.expenses()[0]).amount, QStringLiteral("\u20b91,200.00"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/utils/bounded_json.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 
@@ -107,7 +108,7 @@ LabelPrintTemplate LabelPrintTemplate::fromProduct(const Product& product, const
                           .content = barcode,
                           .symbology = type.isEmpty() ? QStringLiteral("code128") : type});
     }
-    const QString price = QStringLiteral("₹") + QString::number(std::llround(product.price));
+    const QString price = moneyText(product.price, 0);
     fields.push_back(textField("price-" + now, 19.5, 4.5, TextAlignMode::center, price));
     const QString name = product.name.trimmed();
     return {.id = now, .name = name.isEmpty() ? QStringLiteral("Label") : name, .layout = customLayout(fields)};

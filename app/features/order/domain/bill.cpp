@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "features/order/domain/credit_note.h"
 
@@ -66,7 +67,8 @@ QString Bill::settlementSummary() const {
         dueCut ? std::pair{t(QStringLiteral("OFF DUES")), -offDues} : std::pair{t(QStringLiteral("DUE")), dueAmount}};
     QStringList parts;
     for (const auto& [word, amount] : tenders)
-        if (counts(sign * amount)) parts.append(word + QStringLiteral(" ₹") + fixedNumberText(sign * amount, 2));
+        if (counts(sign * amount))
+            parts.append(word + QStringLiteral(" ₹") + groupedAmountText(sign * amount, 2));
     if (parts.isEmpty()) return t(paymentMethodName(paymentMethod).toUpper());
     return parts.join(QStringLiteral(" · "));
 }
@@ -102,7 +104,8 @@ bool Bill::hasYouSaved() const {
 
 QString Bill::youSavedBanner(const QString& rupee) const {
     if (!hasYouSaved()) return {};
-    return t(QStringLiteral("YOU SAVED {amount}"), {{QStringLiteral("amount"), rupee + fixedNumberText(totalYouSaved(), 2)}});
+    return t(QStringLiteral("YOU SAVED {amount}"),
+             {{QStringLiteral("amount"), rupee + groupedAmountText(totalYouSaved(), 2)}});
 }
 
 double Bill::totalQty() const {

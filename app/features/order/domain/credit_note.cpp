@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 
@@ -41,8 +41,10 @@ QList<CreditNoteSettledLine> settledLinesOf(const Bill& note) {
 QString creditNoteStatus(const Bill& note) {
     const CreditNoteSettlement settled = settlementOf(note);
     QStringList parts;
-    if (settled.refunded > 0.009) parts.append(QStringLiteral("Refunded ₹") + fixedNumberText(settled.refunded, 2));
-    if (settled.offDues > 0.009) parts.append(QStringLiteral("Off dues ₹") + fixedNumberText(settled.offDues, 2));
+    if (settled.refunded > 0.009)
+        parts.append(QStringLiteral("Refunded ₹") + groupedAmountText(settled.refunded, 2));
+    if (settled.offDues > 0.009)
+        parts.append(QStringLiteral("Off dues ₹") + groupedAmountText(settled.offDues, 2));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -10,6 +10,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/domain/inventory_repository.h"
@@ -180,7 +181,7 @@ std::expected<SupplierPayment, Failure> PurchaseRepositoryImpl::collectAgainstDu
             return std::unexpected(CacheFailure(QStringLiteral("No outstanding dues for this supplier")));
         if (amount > totalDue + kMoneyWithin)
             return std::unexpected(CacheFailure(QStringLiteral("Amount is more than the outstanding \u20b9") +
-                                                fixedNumberText(totalDue, 2)));
+                                                groupedAmountText(totalDue, 2)));
 
         double remaining = amount;
         QString firstInvoiceId;

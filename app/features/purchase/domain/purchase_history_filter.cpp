@@ -4,9 +4,9 @@
 
 #include "core/billing/qty.h"
 #include "core/theme/party_amount_colors.h"
-#include "core/utils/number_text.h"
-#include "core/widgets/list_date_range.h"
 #include "core/i18n/shown_time.h"
+#include "core/utils/money_text.h"
+#include "core/widgets/list_date_range.h"
 
 namespace morvane {
 
@@ -41,10 +41,10 @@ CardRow purchaseInvoiceCard(const PurchaseInvoice& invoice) {
             .line1 = invoice.supplierName + QStringLiteral(" \u00b7 ") +
                      shownDate(invoice.date.date()),
             .line2 = Qty::counted(invoice.lines.size(), QStringLiteral("item"), QStringLiteral("items")) +
-                     QStringLiteral(" \u00b7 ") +
-                     invoice.paymentMode.toUpper(),
-            .amount = QStringLiteral("\u20b9") + fixedNumberText(invoice.subtotal, 2),
-            .status = due ? QStringLiteral("Due \u20b9") + fixedNumberText(invoice.dueAmount, 0) : QStringLiteral("Paid"),
+                     QStringLiteral(" \u00b7 ") + invoice.paymentMode.toUpper(),
+            .amount = moneyText(invoice.subtotal, 2),
+            .status = due ? QStringLiteral("Due \u20b9") + groupedAmountText(invoice.dueAmount, 0)
+                          : QStringLiteral("Paid"),
             .statusColor = due ? dueAmountColor() : settledAmountColor()};
 }
 

@@ -49,7 +49,7 @@ TEST(PurchaseHistoryFilter, ACardSaysWhatIsDueInWholeRupeesOrPaid) {
         EXPECT_EQ(card.title, QStringLiteral("P-9"));
         EXPECT_EQ(card.line1, QStringLiteral("Metro Traders \u00b7 07 Mar 2026"));
         EXPECT_EQ(card.line2, QStringLiteral("1 item \u00b7 CREDIT"));
-        EXPECT_EQ(card.amount, QStringLiteral("\u20b91250.00"));
+        EXPECT_EQ(card.amount, QStringLiteral("\u20b91,250.00"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/domain/recipe_engine.h"
@@ -41,7 +42,7 @@ QList<RecipeReportRow> recipeCostReport(const RecipeReportInputs& in) {
         if (!version) continue;
         const double cost = RecipeEngine::costOf(recipe, in.recipes, *version, ingredient).cost;
         const double selling = menuPriceOf(recipe, in.products);
-        rows.append({recipe.name, recipeMoney(cost) + QStringLiteral(" \u00b7 sell ") + recipeMoney(selling),
+        rows.append({recipe.name, moneyText(cost) + QStringLiteral(" \u00b7 sell ") + moneyText(selling),
                      selling > 0.009 ? percentText(cost / selling * 100) : kDash});
     }
     return rows;
@@ -55,8 +56,8 @@ QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in) {
     QList<RecipeReportRow> rows;
     for (const RecipeDocIndex::ConsumedTotal& total : in.store.consumedTotals()) {
         if (std::abs(total.qty) <= Uom::kZero) continue;
-        rows.append({nameOr(in.products, total.ingredientId, total.ingredientId), recipeQty(total.unit, total.qty),
-                     recipeMoney(total.cost)});
+        rows.append({nameOr(in.products, total.ingredientId, total.ingredientId),
+                     recipeQty(total.unit, total.qty), moneyText(total.cost)});
     }
     return rows;
 }
@@ -66,7 +67,7 @@ QList<RecipeReportRow> recipeWastageReport(const RecipeReportInputs& in, const Q
     for (const StockMovementModel& movement : wastage)
         rows.append({nameOr(in.products, movement.productId, movement.productName),
                      movement.note.isEmpty() ? QStringLiteral("Wastage") : movement.note,
-                     recipeMoney(wastageValue(movement, in.store))});
+                     moneyText(wastageValue(movement, in.store))});
     return rows;
 }
 
@@ -92,9 +93,10 @@ QList<RecipeReportRow> recipePreparationReport(const RecipeReportInputs& in) {
     QList<RecipeReportRow> rows;
     for (const RecipeBatch& batch : in.store.batches())
         rows.append({batch.recipeName,
-                     batch.batchNo + QStringLiteral(" \u00b7 made ") + recipeQty(batch.yieldUnit, batch.actualQty) +
-                         QStringLiteral(" \u00b7 left ") + recipeQty(batch.yieldUnit, batch.remainingQty),
-                     recipeMoney(batch.totalCost)});
+                     batch.batchNo + QStringLiteral(" \u00b7 made ") +
+                         recipeQty(batch.yieldUnit, batch.actualQty) + QStringLiteral(" \u00b7 left ") +
+                         recipeQty(batch.yieldUnit, batch.remainingQty),
+                     moneyText(batch.totalCost)});
     return rows;
 }
 
@@ -115,8 +117,8 @@ QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const List
         const double percent = earned ? cost / takings * 100 : 0.0;
         QString subtitle = QStringLiteral("Sold ") +
                            (qty == std::floor(qty) ? fixedNumberText(qty, 0) : fixedNumberText(qty, 2)) +
-                           QStringLiteral(" \u00b7 revenue ") + recipeMoney(takings) + QStringLiteral(" \u00b7 cost ") +
-                           recipeMoney(cost);
+                           QStringLiteral(" \u00b7 revenue ") + moneyText(takings) +
+                           QStringLiteral(" \u00b7 cost ") + moneyText(cost);
         if (in.targetFoodCostPercent > 0 && earned)
             subtitle += QStringLiteral(" \u00b7 target ") + fixedNumberText(in.targetFoodCostPercent, 0) + u'%';
         rows.append({nameOr(in.products, recipe.menuItemId, recipe.name), subtitle,

@@ -1,4 +1,4 @@
-// The money and quantity texts of the recipe screens.
+// The quantity texts of the recipe screens.
 #include <gtest/gtest.h>
 
 #include "features/recipe/presentation/recipe_texts.h"
@@ -6,10 +6,7 @@
 namespace morvane {
 namespace {
 
-TEST(RecipeTexts, MoneyHasTwoDecimalsAndQuantitiesTheirShortestFormWithACanonicalUnit) {
-    EXPECT_EQ(recipeMoney(12.5), "₹12.50");
-    EXPECT_EQ(recipeMoney(-3), "₹-3.00");
-    EXPECT_EQ(recipeMoney(1.005), "₹1.00") << "halves on the exact binary value, which is below 1.005";
+TEST(RecipeTexts, QuantitiesShowTheirShortestFormWithACanonicalUnit) {
     const std::tuple<const char*, double, const char*> quantities[] = {
         {"Kgs", 2, "2.0 kg"}, {"g", 0.125, "0.125 g"}, {"ml", 1.0 / 3, "0.333333 ml"}, {"pcs", 0.00000001, "0.0 pcs"}};
     for (const auto& [unit, qty, text] : quantities) EXPECT_EQ(recipeQty(unit, qty), text) << text;

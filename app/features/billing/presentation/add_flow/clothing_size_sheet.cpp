@@ -13,6 +13,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/layer_answer.h"
 #include "features/product/domain/clothing_sizes.h"
@@ -109,7 +110,7 @@ ClothingSizeSheet::ClothingSizeSheet(QWidget* host, std::vector<Product> choices
 
 QString ClothingSizeSheet::chipDetail(const Product& choice, bool out) {
     if (out) return t(QStringLiteral("Out"));
-    return QStringLiteral("\u20b9") + fixedNumberText(choice.price, 0) + QStringLiteral(" \u00b7 ") + stockText(choice.stock);
+    return moneyText(choice.price, 0) + QStringLiteral(" \u00b7 ") + stockText(choice.stock);
 }
 
 void ClothingSizeSheet::dismissed() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 namespace {
@@ -55,7 +55,7 @@ QString ModifierSheetState::choiceLabel(const ProductModifierGroup& group, const
     if (!comment.isEmpty()) label += QStringLiteral(" \u00b7 ") + comment;
     if (choice.price <= 0.0001) return label;
     const QString sign = group.kind == ModifierKind::addon ? QStringLiteral("  +\u20b9") : QStringLiteral("  \u20b9");
-    return label + sign + fixedNumberText(choice.price, 0);
+    return label + sign + groupedAmountText(choice.price, 0);
 }
 
 void ModifierSheetState::toggle(const ProductModifierGroup& group, const QString& name) {

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/flow_layout.h"
@@ -152,8 +152,10 @@ void ProductModifierOverlay::rebuildGroups() {
 void ProductModifierOverlay::refreshTotals() {
     const double total = m_state.lineTotal();
     const QString count = QString::number(m_state.quantity());
-    m_summary->setText(QStringLiteral("Qty ") + count + QStringLiteral(" \u00b7 \u20b9") + fixedNumberText(total, 2));
-    m_add->setLabel(QStringLiteral("Add \u00d7") + count + QStringLiteral(" \u00b7 \u20b9") + fixedNumberText(total, 0));
+    m_summary->setText(QStringLiteral("Qty ") + count + QStringLiteral(" \u00b7 \u20b9") +
+                       groupedAmountText(total, 2));
+    m_add->setLabel(QStringLiteral("Add \u00d7") + count + QStringLiteral(" \u00b7 \u20b9") +
+                    groupedAmountText(total, 0));
 }
 
 void ProductModifierOverlay::submit() {

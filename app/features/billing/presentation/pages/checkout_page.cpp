@@ -21,6 +21,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/contrast.h"
 #include "core/utils/gstin.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_toast.h"
@@ -29,10 +30,10 @@
 #include "core/widgets/primary_button.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/billing/presentation/widgets/checkout_dialogs.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
-#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -253,9 +254,9 @@ QString CheckoutPage::saveLabel() const {
     const QString hint = payKey(PosShortcutAction::saveBill);
     if (sale().editingBill) return t("Save changes") + hint;
     if (sale().dueAmount > kMoneyEpsilon)
-        return t("Save bill") + QStringLiteral(" · ") + t("Due") + QStringLiteral(" ₹") + billMoney(sale().dueAmount) +
-               hint;
-    return t("Save bill") + QStringLiteral(" · ₹") + billMoney(total()) + hint;
+        return t("Save bill") + QStringLiteral(" · ") + t("Due") + QStringLiteral(" ₹") +
+               groupedDecimalText(billMoney(sale().dueAmount)) + hint;
+    return t("Save bill") + QStringLiteral(" · ₹") + groupedDecimalText(billMoney(total())) + hint;
 }
 
 QString CheckoutPage::footerNotes() const {
@@ -277,7 +278,7 @@ void CheckoutPage::refresh() {
 
 void CheckoutPage::refreshBottomBar() {
     const BillingState& state = sale();
-    m_toPay->setText(rupees(total()));
+    m_toPay->setText(moneyText(total()));
     const QString notes = footerNotes();
     m_footer->setText(notes);
     m_footer->setVisible(!notes.isEmpty());

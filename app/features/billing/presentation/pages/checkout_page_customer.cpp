@@ -9,7 +9,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/gstin.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/utils/phone_number.h"
 #include "core/widgets/input_label.h"
 #include "features/billing/domain/sale_guards.h"
@@ -113,7 +113,7 @@ void CheckoutPage::refreshCustomerCard() {
     const bool showDue = m_knownCustomer || due > kMoneyEpsilon;
     m_customerDueLine->setVisible(showDue);
     m_customerDueLine->setText(m_nameCtrl->text().trimmed() + QStringLiteral(" · ") + t("Already due") +
-                               QStringLiteral(" ₹") + fixedNumberText(due, 2));
+                               QStringLiteral(" ₹") + groupedAmountText(due, 2));
     setLabelColor(m_customerDueLine, due > kMoneyEpsilon ? AppFixedColors::kWarning : AppFixedColors::kText);
 }
 
@@ -243,7 +243,7 @@ QString CheckoutPage::customerDetail() const {
     }
     if (!mobile.isEmpty()) parts << mobile;
     if (m_customerDue && *m_customerDue > kMoneyEpsilon)
-        parts << t("Already due") + QStringLiteral(" ₹") + fixedNumberText(*m_customerDue, 0);
+        parts << t("Already due") + QStringLiteral(" ₹") + groupedAmountText(*m_customerDue, 0);
     return parts.join(QStringLiteral(" · "));
 }
 

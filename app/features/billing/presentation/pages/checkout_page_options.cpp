@@ -10,6 +10,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/gstin.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/one_shot.h"
 #include "core/widgets/app_select_chip.h"
@@ -191,7 +192,7 @@ void CheckoutPage::refreshOptions() {
     m_discountTile->setDetail(discountDetail(), sums.discountAmount > kMoneyEpsilon);
     if (m_serviceTile)
         m_serviceTile->setDetail(sums.serviceChargeAmount > kMoneyEpsilon
-                                     ? QStringLiteral("+₹") + fixedNumberText(sums.serviceChargeAmount, 2)
+                                     ? QStringLiteral("+₹") + groupedAmountText(sums.serviceChargeAmount, 2)
                                      : QStringLiteral("0"),
                                  sums.serviceChargeAmount > kMoneyEpsilon);
     m_noteTile->setDetail(noteDetail(),
@@ -206,11 +207,13 @@ void CheckoutPage::refreshOptions() {
     m_discountValueLabel->setText(m_discountType == DiscountType::percent ? t("Percent off") : t("Rupees off"));
     const bool applied = m_discountType != DiscountType::none && sums.discountAmount > kMoneyEpsilon;
     m_discountApplied->setVisible(applied);
-    m_discountApplied->setText(QStringLiteral("−") + rupees(sums.discountAmount) + QLatin1Char(' ') + t("applied") +
-                               QStringLiteral("  ·  ") + t("To pay") + QStringLiteral(" ") + rupees(total()));
+    m_discountApplied->setText(QStringLiteral("−") + moneyText(sums.discountAmount) + QLatin1Char(' ') +
+                               t("applied") + QStringLiteral("  ·  ") + t("To pay") + QStringLiteral(" ") +
+                               moneyText(total()));
     m_serviceAdded->setVisible(sums.serviceChargeAmount > kMoneyEpsilon);
-    m_serviceAdded->setText(QStringLiteral("+") + rupees(sums.serviceChargeAmount) + QLatin1Char(' ') + t("added") +
-                            QStringLiteral("  ·  ") + t("To pay") + QStringLiteral(" ") + rupees(total()));
+    m_serviceAdded->setText(QStringLiteral("+") + moneyText(sums.serviceChargeAmount) + QLatin1Char(' ') +
+                            t("added") + QStringLiteral("  ·  ") + t("To pay") + QStringLiteral(" ") +
+                            moneyText(total()));
     QString summary = side;
     if (Gstin::stateCode(m_gstinCtrl->text())) summary += QStringLiteral(" · ") + t("Set from customer GSTIN");
     m_gstSummary->setText(summary);
@@ -221,8 +224,9 @@ void CheckoutPage::refreshOptions() {
 QString CheckoutPage::discountDetail() const {
     const double amount = totals().discountAmount;
     if (m_discountType == DiscountType::none || amount <= kMoneyEpsilon) return t("No discount");
-    if (m_discountType == DiscountType::flat) return QStringLiteral("−") + rupees(amount);
-    return fixedNumberText(checkoutMoney(m_discountCtrl->text()), 0) + QStringLiteral("% · −") + rupees(amount);
+    if (m_discountType == DiscountType::flat) return QStringLiteral("−") + moneyText(amount);
+    return fixedNumberText(checkoutMoney(m_discountCtrl->text()), 0) + QStringLiteral("% · −") +
+           moneyText(amount);
 }
 
 QString CheckoutPage::noteDetail() const {

@@ -13,6 +13,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_select_chip.h"
@@ -155,7 +156,7 @@ void CheckoutPage::refreshPayCard() {
     m_receivedCtrl->setPlaceholderText(billMoney(total()));
     const double due = dueNow();
     m_payDueLine->setVisible(quick && m_settleQuick != SettleQuick::due && due > kMoneyEpsilon);
-    m_payDueLine->setText(t("Due") + QStringLiteral(" ") + rupees(due));
+    m_payDueLine->setText(t("Due") + QStringLiteral(" ") + moneyText(due));
     const std::optional<QString> change = changeLine();
     m_payChangeLine->setVisible(quick && change.has_value());
     m_payChangeLine->setText(change.value_or(QString()));
@@ -232,7 +233,9 @@ double CheckoutPage::dueNow() const {
 }
 
 std::optional<QString> CheckoutPage::changeLine() const {
-    const auto line = [](double change) { return t("Change to return") + QStringLiteral(" ") + rupees(change); };
+    const auto line = [](double change) {
+        return t("Change to return") + QStringLiteral(" ") + moneyText(change);
+    };
     if (m_split) {
         const double change = splitNow().change;
         if (change > kMoneyEpsilon) return line(change);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/plain_decimal.h"
 #include "features/billing/domain/sale_guards.h"
@@ -25,10 +26,6 @@ bool isCheckoutMoney(const QString& text) {
 QString billMoney(double amount) {
     const double whole = std::round(amount);
     return std::fabs(amount - whole) <= 0.001 ? fixedNumberText(whole, 0) : fixedNumberText(amount, 2);
-}
-
-QString rupees(double amount) {
-    return QStringLiteral("₹") + fixedNumberText(amount, 2);
 }
 
 SplitResult splitTender(double cash, double card, double upi, double total) {
@@ -83,14 +80,18 @@ QString checkoutFooterNotes(const BillingState& state, const BillTotals& totals)
     QStringList parts;
     if (totals.discountAmount > kMoneyEpsilon)
         parts << Bill::discountLineLabelFor(state.discountType, state.discountValue) + QStringLiteral(" −₹") +
-                     fixedNumberText(totals.discountAmount, 2);
+                     groupedAmountText(totals.discountAmount, 2);
     if (totals.serviceChargeAmount > kMoneyEpsilon)
-        parts << t("Service charge") + QStringLiteral(" +₹") + fixedNumberText(totals.serviceChargeAmount, 2);
-    if (totals.gstAmount() > kMoneyEpsilon) parts << t("GST") + QStringLiteral(" ₹") + fixedNumberText(totals.gstAmount(), 2);
+        parts << t("Service charge") + QStringLiteral(" +₹") +
+                     groupedAmountText(totals.serviceChargeAmount, 2);
+    if (totals.gstAmount() > kMoneyEpsilon)
+        parts << t("GST") + QStringLiteral(" ₹") + groupedAmountText(totals.gstAmount(), 2);
     if (std::fabs(totals.roundOffAmount) > kMoneyEpsilon)
-        parts << t("Round off") + QLatin1Char(' ') + (totals.roundOffAmount > 0 ? QStringLiteral("+") : QString()) +
-                     QStringLiteral("₹") + fixedNumberText(totals.roundOffAmount, 2);
-    if (state.dueAmount > kMoneyEpsilon) parts << t("Due") + QStringLiteral(" ₹") + fixedNumberText(state.dueAmount, 2);
+        parts << t("Round off") + QLatin1Char(' ') +
+                     (totals.roundOffAmount > 0 ? QStringLiteral("+") : QString()) +
+                     moneyText(totals.roundOffAmount, 2);
+    if (state.dueAmount > kMoneyEpsilon)
+        parts << t("Due") + QStringLiteral(" ₹") + groupedAmountText(state.dueAmount, 2);
     return parts.join(QStringLiteral(" · "));
 }
 

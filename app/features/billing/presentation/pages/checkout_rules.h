@@ -24,8 +24,6 @@ bool isCheckoutMoney(const QString& text);
 
 // No decimals when within 0.001 of a whole number (250), else two (249.50).
 QString billMoney(double amount);
-// "₹" and two decimals.
-QString rupees(double amount);
 
 struct SplitResult {
     double cash = 0;

@@ -19,6 +19,7 @@
 #include "core/i18n/shown_time.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/plain_decimal.h"
 #include "core/widgets/app_toast.h"
@@ -81,9 +82,9 @@ QString EditCartItemPage::lotSubtitle(const StockLot& lot, const CartItem& line)
     QStringList parts;
     parts << QStringLiteral("Qty ") + Qty::format(lot.qty, line.product.unit);
     if (lot.expiry) parts << QStringLiteral("Exp ") + shownDate(lot.expiry->date());
-    parts << QStringLiteral("₹") + fixedNumberText(lot.ownSellingPrice().value_or(line.product.price), 2);
+    parts << moneyText(lot.ownSellingPrice().value_or(line.product.price), 2);
     const double mrp = lot.ownMrp().value_or(line.product.mrp);
-    if (mrp > kMoneyEpsilon) parts << QStringLiteral("MRP ₹") + fixedNumberText(mrp, 2);
+    if (mrp > kMoneyEpsilon) parts << QStringLiteral("MRP ₹") + groupedAmountText(mrp, 2);
     if (lot.isExpired()) parts << QStringLiteral("Expired");
     if (lot.isNearExpiry()) parts << QStringLiteral("Near expiry");
     return parts.join(QStringLiteral(" · "));
@@ -146,24 +147,25 @@ void EditCartItemPage::buildEditor(QWidget* form) {
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    auto* summary = new QLabel(QStringLiteral("₹") + fixedNumberText(unitPriceOf(line), 2) + QStringLiteral(" × ") +
+    auto* summary = new QLabel(moneyText(unitPriceOf(line), 2) + QStringLiteral(" × ") +
                                    Qty::format(line.quantity, product.unit) + QStringLiteral(" = ₹") +
-                                   fixedNumberText(line.unitNet() * line.chargeableQty(), 2),
+                                   groupedAmountText(line.unitNet() * line.chargeableQty(), 2),
                                form);
     summary->setObjectName(QStringLiteral("editCartItemSummary"));
     column->addWidget(summary);
 
-    const Field price = addField(column, form, QStringLiteral("Price for this bill"), QStringLiteral("editCartItemPrice"),
-                                 fixedNumberText(unitPriceOf(line), 2), QString(),
-                                 QStringLiteral("Saved price stays ₹") + fixedNumberText(product.price, 2) +
-                                     QStringLiteral(". This change is only for this bill."));
+    const Field price =
+        addField(column, form, QStringLiteral("Price for this bill"), QStringLiteral("editCartItemPrice"),
+                 fixedNumberText(unitPriceOf(line), 2), QString(),
+                 QStringLiteral("Saved price stays ₹") + groupedAmountText(product.price, 2) +
+                     QStringLiteral(". This change is only for this bill."));
     m_price = price.edit;
     addFieldAffixes(m_price, QStringLiteral("₹"));
     QString stockHint;
     if (!m_setup.switches.allowOversell) {
         stockHint = QStringLiteral("In stock: ") + Qty::format(product.stock, product.unit);
         const double mrp = line.lotMrp > kMoneyEpsilon ? line.lotMrp : product.mrp;
-        if (mrp > kMoneyEpsilon) stockHint += QStringLiteral(" · MRP ₹") + fixedNumberText(mrp, 2);
+        if (mrp > kMoneyEpsilon) stockHint += QStringLiteral(" · MRP ₹") + groupedAmountText(mrp, 2);
     }
     m_qty = addField(column, form, QStringLiteral("Quantity"), QStringLiteral("editCartItemQty"),
                      Qty::format(line.quantity, product.unit), QStringLiteral("Qty"), stockHint)

@@ -18,13 +18,13 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/sound/pos_sound_service.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/sound/pos_sound_service.h"
-#include "core/utils/number_text.h"
-#include "core/widgets/app_toast.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/elided_text.h"
 #include "features/billing/domain/fast_entry_input.h"
 #include "features/billing/domain/fast_entry_keys.h"
@@ -40,12 +40,12 @@ namespace {
 constexpr QRgb kDarkKey = 0xFF1F2937;
 
 QString rupeesWhole(double amount) {
-    return QStringLiteral("₹") + fixedNumberText(amount, 0);
+    return moneyText(amount, 0);
 }
 
 // The suggestion's price: whole when it is, else with two decimals.
 QString suggestionPrice(double price) {
-    return QStringLiteral("₹") + fixedNumberText(price, price == std::round(price) ? 0 : 2);
+    return moneyText(price, price == std::round(price) ? 0 : 2);
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {
@@ -269,8 +269,8 @@ QWidget* FastEntryPage::buildKeypadColumn() {
 
 QString FastEntryPage::money(double amount) {
     const double whole = std::round(amount);
-    if (std::abs(amount - whole) < 0.001) return QStringLiteral("₹") + fixedNumberText(whole, 0);
-    return QStringLiteral("₹") + fixedNumberText(amount, 2);
+    if (std::abs(amount - whole) < 0.001) return moneyText(whole, 0);
+    return moneyText(amount, 2);
 }
 
 std::optional<QString> FastEntryPage::targetLineId() const {

@@ -24,7 +24,7 @@
 #include "core/sound/pos_sound_service.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
@@ -472,7 +472,7 @@ void FavouriteItemsPage::refreshBar() {
                                      QStringLiteral(" in bill")
                                : QStringLiteral("No items selected"));
     const BillTotals totals = m_services.billing.totals();
-    m_billTotal->setText(QStringLiteral("₹") + fixedNumberText(totals.totalBeforeRound + totals.roundOffAmount, 2));
+    m_billTotal->setText(moneyText(totals.totalBeforeRound + totals.roundOffAmount, 2));
     const bool printing = sale.isQuickPrinting;
     m_hold->setEnabled(!printing);
     m_clear->setEnabled(!printing);
@@ -565,7 +565,7 @@ void FavouriteItemsPage::openManageFavourites() {
         auto* name = new QLabel(product.name, row);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        auto* price = new QLabel(QStringLiteral("₹") + fixedNumberText(product.price, 2), row);
+        auto* price = new QLabel(moneyText(product.price, 2), row);
         setLabelColor(price, AppFixedColors::kSecondaryText);
         texts->addWidget(price);
         line->addLayout(texts, 1);

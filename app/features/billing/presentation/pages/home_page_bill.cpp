@@ -18,7 +18,7 @@
 #include "core/sound/pos_sound_service.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
@@ -174,7 +174,7 @@ void HomePage::refreshTitle() {
     const BillingState& sale = m_services.billing.state();
     m_topBar->title()->setText(sale.editingBill ? QStringLiteral("Edit ") + sale.editingBill->billNo : t("New Bill"));
     m_topBar->setSubtitle(Qty::format(cartQuantity(sale.cartItems)) + QStringLiteral(" · ₹") +
-                        fixedNumberText(billTotal(m_services.billing), 2));
+                          groupedAmountText(billTotal(m_services.billing), 2));
 }
 
 void HomePage::refreshActionBar() {
@@ -183,7 +183,7 @@ void HomePage::refreshActionBar() {
     const bool editing = sale.editingBill.has_value();
     m_summaryBand->setVisible(!empty);
     m_summaryQty->setText(Qty::format(cartQuantity(sale.cartItems)) + QStringLiteral(" ") + t("Items"));
-    m_summaryTotal->setText(QStringLiteral("₹") + fixedNumberText(billTotal(m_services.billing), 0));
+    m_summaryTotal->setText(moneyText(billTotal(m_services.billing), 0));
     m_clearButton->setEnabled(!empty);
 
     const bool held = empty && m_services.held.hasHeld();

@@ -17,11 +17,12 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/printer/receipt/receipt_layout.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/utils/phone_number.h"
 #include "core/utils/timer_source.h"
 #include "core/whatsapp/whatsapp_bill_exception.h"
@@ -33,14 +34,13 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/billing/presentation/preview/kot_bill_tally_banner.h"
-#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/order_repository.h"
+#include "features/order/domain/walk_in_customer.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/restaurant/domain/table_caption.h"
-#include "core/i18n/shown_time.h"
-#include "features/order/domain/walk_in_customer.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 
 namespace morvane {
 
@@ -280,7 +280,7 @@ QWidget* BillPreviewPage::buildActions() {
     const bool creditNote = isCreditNote(bill);
     summary->addWidget(text(creditNote ? t(QStringLiteral("RETURNED")) : t(QStringLiteral("BILL TOTAL")), 12, QFont::Bold,
                             "#5f6368"));
-    QLabel* total = text(QStringLiteral("₹") + fixedNumberText(creditNote ? -bill.total : bill.total, 2), 34, QFont::Black);
+    QLabel* total = text(moneyText(creditNote ? -bill.total : bill.total, 2), 34, QFont::Black);
     total->setObjectName(QStringLiteral("billPreviewTotal"));
     summary->addWidget(total);
     summary->addWidget(text(creditNote ? creditNoteStatus(bill) : bill.settlementSummary(), 13, QFont::DemiBold));

@@ -14,17 +14,18 @@
 
 #include "core/config/support_contact.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/printer/escpos/receipt_fonts.h"
 #include "core/printer/escpos/thermal_text_raster.h"
 #include "core/printer/receipt/receipt_brand_footer.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
 #include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/walk_in_customer.h"
-#include "core/i18n/shown_time.h"
 
 namespace morvane {
 
@@ -89,7 +90,7 @@ void metaRow(QWidget* paper, const QString& name, const QString& value) {
 
 void amountRow(QWidget* paper, const QString& name, double amount) {
     addRow(paper, label(name, 13, QFont::Normal, kGrey),
-           label(ReceiptPaper::money(amount), 13, QFont::DemiBold, Qt::black, Qt::AlignRight));
+           label(moneyText(amount), 13, QFont::DemiBold, Qt::black, Qt::AlignRight));
 }
 
 // The four item columns, 6 : 1 : 2 : 2.
@@ -106,10 +107,6 @@ void columnsRow(QWidget* paper, const std::array<QLabel*, 4>& cells) {
 }
 
 }  // namespace
-
-QString ReceiptPaper::money(double amount) {
-    return QStringLiteral("₹") + fixedNumberText(amount, 2);
-}
 
 QString ReceiptPaper::wholeQty(double quantity) {
     if (quantity == std::round(quantity)) return fixedNumberText(quantity, 0);
@@ -188,9 +185,10 @@ void ReceiptPaper::addMetaRows(const Bill& bill) {
     metaRow(this, t("Customer"), shownCustomerName(bill.customerName));
     if (!bill.customerMobile.isEmpty()) metaRow(this, t("Mobile"), bill.customerMobile);
     metaRow(this, t("Payment"), bill.settlementSummary());
-    const QString status = isCreditNote(bill)       ? creditNoteStatus(bill)
-                           : present(bill.dueAmount) ? t("Due") + QStringLiteral(" ") + money(bill.dueAmount)
-                                                     : (bill.isPaid ? t("PAID") : t("UNPAID"));
+    const QString status = isCreditNote(bill) ? creditNoteStatus(bill)
+                           : present(bill.dueAmount)
+                               ? t("Due") + QStringLiteral(" ") + moneyText(bill.dueAmount)
+                               : (bill.isPaid ? t("PAID") : t("UNPAID"));
     metaRow(this, t("Status"), status);
 }
 
@@ -203,9 +201,11 @@ void ReceiptPaper::addLines(const Bill& bill, const Look& look) {
         const double rate = line.unitNet();
         QLabel* title = label(billLineTitle(line, look.variant), 13, QFont::DemiBold);
         title->setObjectName(QStringLiteral("receiptLineTitle"));
-        columnsRow(this, {title, label(wholeQty(line.quantity), 13, QFont::Normal, Qt::black, Qt::AlignHCenter),
-                          label(fixedNumberText(rate, 2), 13, QFont::Normal, Qt::black, Qt::AlignRight),
-                          label(fixedNumberText(rate * line.quantity, 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
+        columnsRow(
+            this,
+            {title, label(wholeQty(line.quantity), 13, QFont::Normal, Qt::black, Qt::AlignHCenter),
+             label(groupedAmountText(rate, 2), 13, QFont::Normal, Qt::black, Qt::AlignRight),
+             label(groupedAmountText(rate * line.quantity, 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
         QStringList tax;
         if (!line.hsnCode.isEmpty()) tax.append(QStringLiteral("HSN ") + line.hsnCode);
         if (line.gstRate > 0) tax.append(QStringLiteral("@") + fixedNumberText(line.gstRate, 0) + QStringLiteral("%"));
@@ -228,9 +228,11 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
                label(t("Qty") + QStringLiteral(": ") + wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignRight));
         amountRow(this, t("Subtotal"), shown(bill.subtotal));
     } else {
-        columnsRow(this, {label(t("Sub Total"), 13, QFont::Bold),
-                          label(wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignHCenter), label({}, 13),
-                          label(fixedNumberText(shown(bill.subtotal), 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
+        columnsRow(
+            this,
+            {label(t("Sub Total"), 13, QFont::Bold),
+             label(wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignHCenter), label({}, 13),
+             label(groupedAmountText(shown(bill.subtotal), 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
     }
     if (const double discount = shown(bill.discountAmount); discount > 0)
         amountRow(this, Bill::discountLineLabelFor(bill.discountType, bill.discountValue),
@@ -253,7 +255,8 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     auto* bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(8, 6, 8, 6);
     bandRow->addWidget(label(look.kiranaLayout ? t("TOTAL") : t("GRAND TOTAL"), 14, QFont::Black), 1);
-    QLabel* total = label(money(shown(bill.total)), 18, QFont::Black, AppPalette::primaryDark(), Qt::AlignRight);
+    QLabel* total =
+        label(moneyText(shown(bill.total)), 18, QFont::Black, AppPalette::primaryDark(), Qt::AlignRight);
     total->setObjectName(QStringLiteral("receiptTotal"));
     bandRow->addWidget(total);
     column(this)->addSpacing(4);
@@ -282,8 +285,8 @@ void ReceiptPaper::addPayment(const Bill& bill, const Shop& shop) {
     if (shop.hasUpiId() && (upiPart || present(bill.total))) {
         const double amount = upiPart ? bill.upiAmount : bill.total;
         lines->addWidget(new DashedRule);
-        lines->addWidget(label(t("Scan UPI") + QStringLiteral(" · ") + money(amount), 13, QFont::Bold, Qt::black,
-                               Qt::AlignHCenter));
+        lines->addWidget(label(t("Scan UPI") + QStringLiteral(" · ") + moneyText(amount), 13, QFont::Bold,
+                               Qt::black, Qt::AlignHCenter));
         if (const std::optional<QImage> qr =
                 UpiQrImage::render(UpiPayHelper::buildUri(shop.name, shop.upiId, amount), side)) {
             auto* code = new QLabel;
@@ -304,10 +307,10 @@ void ReceiptPaper::addPayment(const Bill& bill, const Shop& shop) {
         if (shop.hasUpiId()) lines->addWidget(label(shop.upiId, 11, QFont::Normal, Qt::black, Qt::AlignHCenter));
         if (upiPart)
             lines->addWidget(label(t("Amount is not inside this QR. Collect ₹{amount}.",
-                                     {{QStringLiteral("amount"), fixedNumberText(bill.upiAmount, 2)}}),
+                                     {{QStringLiteral("amount"), groupedAmountText(bill.upiAmount, 2)}}),
                                    12, QFont::Bold, QColor(0xb3, 0x4a, 0x00), Qt::AlignHCenter));
-        lines->addWidget(label(t("Amount") + QStringLiteral(": ") + money(bill.total), 11, QFont::Normal, Qt::black,
-                               Qt::AlignHCenter));
+        lines->addWidget(label(t("Amount") + QStringLiteral(": ") + moneyText(bill.total), 11, QFont::Normal,
+                               Qt::black, Qt::AlignHCenter));
         return;
     }
     if (shop.hasUpiId()) lines->addWidget(label(shop.upiId, 11, QFont::Normal, Qt::black, Qt::AlignHCenter));

@@ -23,8 +23,6 @@ public:
     // Everything is read now; a changed bill or profile needs a new paper.
     ReceiptPaper(const Bill& bill, const Shop& shop, const Look& look, QWidget* parent = nullptr);
 
-    // "₹" and the amount to 2 decimals, a minus after the rupee sign.
-    static QString money(double amount);
     // No decimals for a whole quantity, else its shortest form: 2, 1.5, 0.25.
     static QString wholeQty(double quantity);
 

@@ -44,7 +44,8 @@ TEST(ReceiptPaperTest, EachBillShowsItsOwnRows) {
         QStringList hides;
     };
     const Case cases[] = {
-        {"shop counter: counts and a positive discount", true,
+        {"shop counter: counts and a positive discount",
+         true,
          [](Bill& b, Shop&) {
              b.discountType = DiscountType::flat;
              b.discountValue = b.discountAmount = 10;
@@ -53,57 +54,75 @@ TEST(ReceiptPaperTest, EachBillShowsItsOwnRows) {
          {"Items: 1", "Qty: 3", "Subtotal", "₹120.00", "Discount Amt", "₹10.00", "TOTAL", "₹110.00", "CASH",
           "HSN 3401 · @18%", "Customer|Asha", "Status|PAID"},
          {"Mobile", "GRAND TOTAL", "VOIDED"}},
-        {"restaurant: sub total row and a negative discount", false,
+        {"restaurant: sub total row and a negative discount",
+         false,
          [](Bill& b, Shop&) {
              b.discountType = DiscountType::flat;
              b.discountValue = b.discountAmount = 10;
          },
-         {"Sub Total|3|120.00", "₹-10.00", "GRAND TOTAL"},
+         {"Sub Total|3|120.00", "-₹10.00", "GRAND TOTAL"},
          {"Items: ", "CASH|₹"}},
-        {"restaurant: the CGST and SGST split", false,
+        {"restaurant: the CGST and SGST split",
+         false,
          [](Bill& b, Shop&) { b.gstAmount = 6, b.cgstAmount = 3, b.sgstAmount = 3, b.gstPercent = 5; },
          {"CGST (9%)|₹3.00|SGST (9%)|₹3.00"},
          {"|GST ("}},
-        {"shop counter: the tax by kind, not one GST row", true,
+        {"shop counter: the tax by kind, not one GST row",
+         true,
          [](Bill& b, Shop&) { b.gstAmount = 6, b.cgstAmount = 3, b.sgstAmount = 3; },
          {"CGST (9%)|₹3.00|SGST (9%)|₹3.00"},
          {"GST|₹6.00"}},
-        {"shop counter: an interstate bill", true,
+        {"shop counter: an interstate bill",
+         true,
          [](Bill& b, Shop&) { b.gstAmount = b.igstAmount = 6, b.isInterstate = true; },
          {"IGST (18%)|₹6.00"},
          {"CGST", "GST|"}},
-        {"restaurant: GST without a split", false, [](Bill& b, Shop&) { b.gstAmount = 6, b.gstPercent = 5; },
+        {"restaurant: GST without a split",
+         false,
+         [](Bill& b, Shop&) { b.gstAmount = 6, b.gstPercent = 5; },
          {"GST (5%)"},
          {"CGST"}},
-        {"cash bill of a shop with a UPI id", true, [](Bill&, Shop& s) { s.upiId = "ganesh@upi"; },
+        {"cash bill of a shop with a UPI id",
+         true,
+         [](Bill&, Shop& s) { s.upiId = "ganesh@upi"; },
          {"Scan UPI · ₹120.00", "ganesh@upi"},
          {}},
-        {"split bill: the QR asks for the UPI part", true,
+        {"split bill: the QR asks for the UPI part",
+         true,
          [](Bill& b, Shop& s) {
              s.upiId = "ganesh@upi";
              b.cashAmount = 100, b.upiAmount = 20, b.paymentMethod = PaymentMethod::split;
          },
          {"Scan UPI · ₹20.00", "CASH ₹100.00 · UPI ₹20.00"},
          {"Scan UPI · ₹120.00"}},
-        {"voided bill", true,
+        {"voided bill",
+         true,
          [](Bill& b, Shop& s) {
              s.upiId = "ganesh@upi";
              b.isVoided = true;
          },
          {"VOIDED"},
          {"Scan UPI", "ganesh@upi"}},
-        {"zero total: the UPI id alone", true,
+        {"zero total: the UPI id alone",
+         true,
          [](Bill& b, Shop& s) {
              s.upiId = "ganesh@upi";
              b.total = b.cashAmount = b.subtotal = 0;
          },
          {"ganesh@upi"},
          {"Scan UPI"}},
-        {"a tiny round-off shows no row", true, [](Bill& b, Shop&) { b.roundOffAmount = -0.004; }, {}, {"Round off"}},
-        {"a real round-off keeps its sign", true, [](Bill& b, Shop&) { b.roundOffAmount = -0.40; },
-         {"Round off|₹-0.40"},
+        {"a tiny round-off shows no row",
+         true,
+         [](Bill& b, Shop&) { b.roundOffAmount = -0.004; },
+         {},
+         {"Round off"}},
+        {"a real round-off keeps its sign",
+         true,
+         [](Bill& b, Shop&) { b.roundOffAmount = -0.40; },
+         {"Round off|-₹0.40"},
          {}},
-        {"nameless customer, mobile given, due left", true,
+        {"nameless customer, mobile given, due left",
+         true,
          [](Bill& b, Shop&) {
              b.customerName.clear();
              b.customerMobile = "9876543210";
@@ -111,11 +130,18 @@ TEST(ReceiptPaperTest, EachBillShowsItsOwnRows) {
          },
          {"Customer|Mobile|9876543210", "Status|Due ₹50.00", "DUE|₹50.00"},
          {}},
-        {"Latin shop name upper-cased, Devanagari kept", true, [](Bill&, Shop& s) { s.name = "Ganesh Stores"; },
+        {"Latin shop name upper-cased, Devanagari kept",
+         true,
+         [](Bill&, Shop& s) { s.name = "Ganesh Stores"; },
          {"GANESH STORES"},
          {}},
-        {"Devanagari shop name as typed", true, [](Bill&, Shop& s) { s.name = "गणेश स्टोर्स"; }, {"गणेश स्टोर्स"}, {}},
-        {"token, notes and the customer's GSTIN", true,
+        {"Devanagari shop name as typed",
+         true,
+         [](Bill&, Shop& s) { s.name = "गणेश स्टोर्स"; },
+         {"गणेश स्टोर्स"},
+         {}},
+        {"token, notes and the customer's GSTIN",
+         true,
          [](Bill& b, Shop&) {
              b.tokenNo = "12";
              b.notes = "  Deliver by 6  ";
@@ -139,7 +165,6 @@ TEST(ReceiptPaperTest, QuantitiesShowWholeOrInTheirShortestForm) {
     EXPECT_EQ(ReceiptPaper::wholeQty(2), "2");
     EXPECT_EQ(ReceiptPaper::wholeQty(1.5), "1.5");
     EXPECT_EQ(ReceiptPaper::wholeQty(0.25), "0.25");
-    EXPECT_EQ(ReceiptPaper::money(-10), "₹-10.00");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/utils/money_text.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
 #include "features/billing/presentation/widgets/cart_row.h"
@@ -168,7 +169,7 @@ void BillPane::rebuildTotals() {
         auto* row = new QHBoxLayout;
         auto* caption = new QLabel(label, this);
         caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 13px;"));
-        auto* value = new QLabel(rupees(amount), this);
+        auto* value = new QLabel(moneyText(amount), this);
         value->setObjectName(name);
         value->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13px;"));
         row->addWidget(caption, 1);
@@ -187,7 +188,7 @@ void BillPane::rebuildTotals() {
     auto* totalRow = new QHBoxLayout;
     auto* caption = new QLabel(t(QStringLiteral("TOTAL")), this);
     caption->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 700; letter-spacing: 2px;"));
-    auto* total = new QLabel(rupees(totals.totalBeforeRound + totals.roundOffAmount), this);
+    auto* total = new QLabel(moneyText(totals.totalBeforeRound + totals.roundOffAmount), this);
     total->setObjectName(QStringLiteral("terminalTotal"));
     total->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; color: #0F172A;"));
     totalRow->addWidget(caption, 1, Qt::AlignBottom);
@@ -204,7 +205,7 @@ void BillPane::rebuildButtons() {
     const BillTotals totals = m_setup.billing.totals();
     m_charge->setText(editing ? t(QStringLiteral("Save"))
                               : t(QStringLiteral("Charge")) + QStringLiteral("  ") +
-                                    rupees(totals.totalBeforeRound + totals.roundOffAmount) +
+                                    moneyText(totals.totalBeforeRound + totals.roundOffAmount) +
                                     keyTag(keys, PosShortcutAction::charge));
     m_charge->setEnabled(!empty);
     m_clear->setText(t(QStringLiteral("Clear")) + keyTag(keys, PosShortcutAction::clear));

@@ -13,6 +13,7 @@
 #include "core/i18n/unit_names.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/domain/sale_guards.h"
@@ -37,7 +38,8 @@ QString CartLineRow::billPriceNote(const CartItem& line) {
     // A batch's own price is no saving: the line says whose price it is.
     if (line.sellsAtLotPrice()) return QStringLiteral(" · ") + lotPriceNote(line);
     if (!line.priceOverride || std::fabs(*line.priceOverride - line.product.price) <= kMoneyEpsilon) return {};
-    return QStringLiteral(" · ") + t("saved") + QStringLiteral(" ₹") + fixedNumberText(line.product.price, 0);
+    return QStringLiteral(" · ") + t("saved") + QStringLiteral(" ₹") +
+           groupedAmountText(line.product.price, 0);
 }
 
 QString CartLineRow::lotPriceNote(const CartItem& line) {
@@ -47,8 +49,9 @@ QString CartLineRow::lotPriceNote(const CartItem& line) {
 
 QString CartLineRow::subtitleOf(const CartItem& line) {
     const QString& unit = line.product.unit;
-    QString text = Qty::format(line.quantity, unit) + QLatin1Char(' ') + shownUnit(unit) + QStringLiteral(" × ₹") +
-                   fixedNumberText(line.priceOverride.value_or(line.product.price), 2) + billPriceNote(line);
+    QString text =
+        Qty::format(line.quantity, unit) + QLatin1Char(' ') + shownUnit(unit) + QStringLiteral(" × ₹") +
+        groupedAmountText(line.priceOverride.value_or(line.product.price), 2) + billPriceNote(line);
     if (line.discountPercent > kMoneyEpsilon)
         text += QStringLiteral(" · ") + fixedNumberText(line.discountPercent, 0) + QStringLiteral("% off");
     if (!line.note.isEmpty()) text += QStringLiteral(" · ") + line.note;
@@ -84,7 +87,7 @@ CartLineRow::CartLineRow(const CartItem& line, QWidget* parent) : QWidget(parent
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
-    auto* amount = new QLabel(QStringLiteral("₹") + fixedNumberText(line.unitNet() * line.chargeableQty(), 2), this);
+    auto* amount = new QLabel(moneyText(line.unitNet() * line.chargeableQty(), 2), this);
     amount->setObjectName(QStringLiteral("cartLineAmount"));
     amount->setTextFormat(Qt::PlainText);
     amount->setFont(bold);

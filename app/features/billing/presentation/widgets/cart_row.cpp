@@ -7,6 +7,7 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
@@ -35,8 +36,9 @@ double CartRow::lineAmount(const CartItem& line) {
 
 QString CartRow::priceLine(const CartItem& line) {
     const double unitPrice = line.priceOverride.value_or(line.product.price);
-    QString text = rupees(unitPrice) + QStringLiteral(" × ") + Qty::formatWithUnit(line.product.unit, line.quantity) +
-                   QStringLiteral("  =  ") + rupees(lineAmount(line));
+    QString text = moneyText(unitPrice) + QStringLiteral(" × ") +
+                   Qty::formatWithUnit(line.product.unit, line.quantity) + QStringLiteral("  =  ") +
+                   moneyText(lineAmount(line));
     if (const QString lot = CartLineRow::lotPriceNote(line); !lot.isEmpty()) text += QStringLiteral("  ·  ") + lot;
     return text;
 }
@@ -91,7 +93,7 @@ CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    auto* amount = new QLabel(rupees(lineAmount(line)), this);
+    auto* amount = new QLabel(moneyText(lineAmount(line)), this);
     amount->setObjectName(QStringLiteral("terminalCartRowAmount"));
     amount->setAlignment(Qt::AlignRight);
     amount->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px;"));

@@ -12,6 +12,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "core/widgets/stock_badge.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
@@ -65,7 +66,7 @@ void CatalogProductTile::press() {
 }
 
 QString CatalogProductTile::spokenName() const {
-    QStringList parts{m_product.saleTitle(), rupees(m_product.price)};
+    QStringList parts{m_product.saleTitle(), moneyText(m_product.price)};
     if (m_qty > 0) parts << t(QStringLiteral("On bill")) + QLatin1Char(' ') + Qty::format(m_qty, m_product.unit);
     if (!m_available) parts << t(QStringLiteral("Out of stock"));
     else if (!stockBadge().isEmpty()) parts << t(QStringLiteral("Stock")) + QLatin1Char(' ') + stockBadge();
@@ -194,8 +195,7 @@ void CatalogProductTile::paintEvent(QPaintEvent*) {
     painter.setFont(price);
     painter.setPen(AppFixedColors::color(AppFixedColors::kText));
     const QRect priceBox(inset, height() - inset - priceRow, textWidth, priceRow);
-    painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     rupees(m_product.price));
+    painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, moneyText(m_product.price));
 
     const QString badgeText = stockBadge();
     const StockBadgeLook badge = StockBadge::lookFor(m_product.stock, int(m_product.reorderLevel), QStringLiteral("pcs"));

@@ -11,18 +11,17 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
-#include "core/utils/number_text.h"
+#include "core/theme/contrast.h"
+#include "core/utils/money_text.h"
 #include "core/utils/plain_decimal.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
 #include "core/widgets/layer_answer.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
-#include "core/theme/contrast.h"
 
 namespace morvane {
 namespace {
@@ -105,7 +104,7 @@ QCoro::Task<std::optional<double>> askBillPrice(QWidget* parent, QString lineTit
     column->addWidget(textLine(t("Price for this bill"), dialog, true));
     column->addWidget(textLine(lineTitle, dialog, true));
     column->addWidget(textLine(t("Saved price stays ₹{n}. This bill can use a different price.",
-                                 {{QStringLiteral("n"), fixedNumberText(savedPrice, 2)}}),
+                                 {{QStringLiteral("n"), groupedAmountText(savedPrice, 2)}}),
                                dialog));
     auto* field = new QLineEdit(startText, dialog);
     field->setObjectName(QStringLiteral("billPriceField"));
@@ -156,7 +155,8 @@ QCoro::Task<> showUpiQrDialog(QWidget* parent, QString qrImagePath, QString paye
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* heading = textLine(t("Scan UPI") + QStringLiteral(" · ₹") + fixedNumberText(amount, 2), dialog, true);
+    auto* heading =
+        textLine(t("Scan UPI") + QStringLiteral(" · ₹") + groupedAmountText(amount, 2), dialog, true);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     if (!upiId.trimmed().isEmpty()) {
@@ -172,7 +172,7 @@ QCoro::Task<> showUpiQrDialog(QWidget* parent, QString qrImagePath, QString paye
         picture->setObjectName(QStringLiteral("shopPayQr"));
         column->addWidget(picture, 0, Qt::AlignHCenter);
         auto* reminder = textLine(t("Amount is not inside this QR. Collect ₹{amount}.",
-                                    {{QStringLiteral("amount"), fixedNumberText(amount, 2)}}),
+                                    {{QStringLiteral("amount"), groupedAmountText(amount, 2)}}),
                                   dialog);
         reminder->setObjectName(QStringLiteral("upiQrReminder"));
         reminder->setAlignment(Qt::AlignCenter);

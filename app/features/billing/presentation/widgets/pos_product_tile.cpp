@@ -13,7 +13,7 @@
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/domain/counter_availability.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
@@ -61,7 +61,7 @@ private:
 }  // namespace
 
 QString PosProductTile::priceLine(const Product& product, double qtyOnBill) {
-    const QString price = QStringLiteral("₹") + fixedNumberText(product.price, 0);
+    const QString price = moneyText(product.price, 0);
     if (!(qtyOnBill > 0)) return price;
     return Qty::format(qtyOnBill, product.unit) + QStringLiteral(" · ") + price;
 }

@@ -11,6 +11,7 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -31,7 +32,7 @@ constexpr double kMoneyWithin = 0.009;
 
 CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("collectPaymentPage"));
-    const QString outstanding = fixedNumberText(m_setup.request.outstanding, 2);
+    const QString outstanding = groupedAmountText(m_setup.request.outstanding, 2);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ChoicePageBar(QStringLiteral("Collect payment"), [this] { m_setup.navigation.popIfPossible(); }, this));
@@ -80,7 +81,7 @@ void CollectPaymentPage::submit() {
     if (!amount || !(*amount > 0)) return AppToast::warning(this, QStringLiteral("Enter a valid amount."));
     if (*amount > m_setup.request.outstanding + kMoneyWithin)
         return AppToast::warning(this, QStringLiteral("Amount is more than the outstanding \u20b9") +
-                                           fixedNumberText(m_setup.request.outstanding, 2));
+                                           groupedAmountText(m_setup.request.outstanding, 2));
     m_collect->setBusy(true);
     const auto collected =
         m_setup.customers.collectAgainstDues(m_setup.request.customerId, m_setup.request.mobile,

@@ -15,7 +15,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
@@ -35,10 +35,6 @@ constexpr int kColumnWidth = 760;
 constexpr double kMoneyWithin = 0.009;
 const QColor kWhatsAppGreen = QColor::fromRgba(0xFF25D366);
 const QColor kVoidRed = QColor::fromRgba(0xFFDC2626);
-
-QString rupees(double amount, int decimals) {
-    return QStringLiteral("\u20b9") + fixedNumberText(amount, decimals);
-}
 
 QString when(const QDateTime& at) {
     return shownDateTime(at);
@@ -237,13 +233,18 @@ QWidget* CustomerDetailPage::profileCard(QWidget* parent) const {
     }
     auto* stats = new QHBoxLayout;
     stats->setSpacing(8);
-    stats->addWidget(statChip(QStringLiteral("Purchases"), rupees(m_summary.totalBilled, 0), AppPalette::primary(), frame), 1);
-    stats->addWidget(statChip(QStringLiteral("Paid"), rupees(m_summary.paid, 0), settledAmountColor(), frame), 1);
-    stats->addWidget(statChip(QStringLiteral("Outstanding"), rupees(m_summary.due, 0), dueAmountColor(), frame), 1);
+    stats->addWidget(statChip(QStringLiteral("Purchases"), moneyText(m_summary.totalBilled, 0),
+                              AppPalette::primary(), frame),
+                     1);
+    stats->addWidget(
+        statChip(QStringLiteral("Paid"), moneyText(m_summary.paid, 0), settledAmountColor(), frame), 1);
+    stats->addWidget(
+        statChip(QStringLiteral("Outstanding"), moneyText(m_summary.due, 0), dueAmountColor(), frame), 1);
     column->addSpacing(6);
     column->addLayout(stats);
     if (customer.creditLimit > 0)
-        column->addWidget(grey(QStringLiteral("Credit limit \u20b9") + fixedNumberText(customer.creditLimit, 0), frame));
+        column->addWidget(
+            grey(QStringLiteral("Credit limit \u20b9") + groupedAmountText(customer.creditLimit, 0), frame));
     return frame;
 }
 
@@ -260,13 +261,14 @@ QWidget* CustomerDetailPage::billTile(const Bill& bill, QWidget* parent) {
     left->addWidget(grey(when(bill.createdAt), tile));
     line->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    QLabel* total = text(rupees(bill.total, 2), tile, 1.0, true);
+    QLabel* total = text(moneyText(bill.total, 2), tile, 1.0, true);
     total->setAlignment(Qt::AlignRight);
     right->addWidget(total);
-    QLabel* state = bill.isVoided                    ? text(QStringLiteral("VOID"), tile, 0.95, true, kVoidRed)
-                    : bill.dueAmount > kMoneyWithin ? text(QStringLiteral("Due ") + rupees(bill.dueAmount, 0), tile, 0.95,
-                                                           false, dueAmountColor())
-                                                     : text(QStringLiteral("Paid"), tile, 0.95, false, settledAmountColor());
+    QLabel* state =
+        bill.isVoided ? text(QStringLiteral("VOID"), tile, 0.95, true, kVoidRed)
+        : bill.dueAmount > kMoneyWithin
+            ? text(QStringLiteral("Due ") + moneyText(bill.dueAmount, 0), tile, 0.95, false, dueAmountColor())
+            : text(QStringLiteral("Paid"), tile, 0.95, false, settledAmountColor());
     state->setObjectName(QStringLiteral("customer_bill_state"));
     state->setAlignment(Qt::AlignRight);
     right->addWidget(state);
@@ -291,7 +293,7 @@ QWidget* CustomerDetailPage::paymentTile(const CustomerPayment& payment, QWidget
     left->addWidget(grey(when(payment.createdAt), tile));
     if (!payment.note.isEmpty()) left->addWidget(grey(payment.note, tile));
     line->addLayout(left, 1);
-    line->addWidget(text(rupees(payment.amount, 2), tile, 1.0, true), 0, Qt::AlignVCenter);
+    line->addWidget(text(moneyText(payment.amount, 2), tile, 1.0, true), 0, Qt::AlignVCenter);
     auto* remove = new QToolButton(tile);
     remove->setObjectName(QStringLiteral("customer_payment_delete"));
     remove->setToolTip(QStringLiteral("Delete entry"));

@@ -21,7 +21,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
@@ -44,7 +44,7 @@ constexpr QRgb kAmber = 0xFFD97706;
 constexpr QRgb kRose = 0xFFE11D48;
 
 QString wholeRupees(double amount, bool spaced) {
-    return (spaced ? QStringLiteral("₹ ") : QStringLiteral("₹")) + fixedNumberText(amount, 0);
+    return (spaced ? QStringLiteral("₹ ") : QStringLiteral("₹")) + groupedAmountText(amount, 0);
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent, QRgb colour = AppFixedColors::kText) {

@@ -12,7 +12,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/icon_view.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/home/presentation/widgets/home_icons.h"
@@ -124,7 +124,7 @@ QString BestSellerRow::soldText() const {
 }
 
 QString BestSellerRow::revenueText() const {
-    return QStringLiteral("₹") + fixedNumberText(m_data.revenue, 0);
+    return moneyText(m_data.revenue, 0);
 }
 
 void BestSellerRow::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 
 #include "core/i18n/shown_time.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -21,7 +22,7 @@ QString movementStockChange(const StockMovement& movement) {
 
 QString movementUnitCost(const StockMovement& movement) {
     if (!(movement.unitCost > 0)) return {};
-    return QStringLiteral("₹") + fixedNumberText(movement.unitCost, 2) + QStringLiteral("/unit");
+    return moneyText(movement.unitCost, 2) + QStringLiteral("/unit");
 }
 
 QString movementTime(const StockMovement& movement, bool withYear) {

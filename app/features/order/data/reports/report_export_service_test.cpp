@@ -68,8 +68,9 @@ Workbook readWorkbook(const QString& path) {
         for (const QJsonValue& cell : row.toArray()) {
             const QString type = cell[1].toString(), format = cell[2].toString();
             if (type == QLatin1String("n") && !cell[0].isNull()) {
-                cells.append(format == QLatin1String("0.00") ? QString::number(cell[0].toDouble(), 'f', 2)
-                                                             : QString::number(cell[0].toDouble(), 'g', 15));
+                cells.append(format.endsWith(QLatin1String("0.00"))
+                                 ? QString::number(cell[0].toDouble(), 'f', 2)
+                                 : QString::number(cell[0].toDouble(), 'g', 15));
             } else if (type == QLatin1String("d")) {
                 const QDateTime at = QDateTime::fromString(cell[0].toString(), Qt::ISODate);
                 cells.append(at.toString(format.contains(QLatin1String("hh")) ? "dd-MM-yyyy HH:mm" : "dd-MM-yyyy"));
@@ -172,8 +173,10 @@ TEST_F(ReportExportTest, TheSalesWorkbookHoldsTheReportInOrderWithItsAmountsAndC
                                                         counted, {}, QStringList(result.columns.size(), "s")}));
     const QStringList sale{"s", "d", "s", "n", "n", "n", "n", "n", "s", "s"};  // no mobile
     EXPECT_EQ(book.types.mid(12), (QList<QStringList>{sale, sale}));
-    EXPECT_EQ(book.numberFormats.mid(0, 3), (QStringList{"General", "General", "0.00"})) << "counts plain, money to 2 places";
-    EXPECT_EQ(book.numberFormats.mid(3, 6), (QStringList{"dd-mm-yyyy hh:mm", "General", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(book.numberFormats.mid(0, 3), (QStringList{"General", "General", "#,##0.00"}))
+        << "counts plain, money to 2 places";
+    EXPECT_EQ(book.numberFormats.mid(3, 6),
+              (QStringList{"dd-mm-yyyy hh:mm", "General", "#,##0.00", "#,##0.00", "#,##0.00", "#,##0.00"}));
 }
 
 TEST_F(ReportExportTest, TheWorkbookLeavesOutTheShopAndSummaryWhenThereAreNoneAndEndsAtTheHeaderWithoutRows) {
@@ -197,6 +200,38 @@ TEST_F(ReportExportTest, TheWorkbookLeavesOutTheShopAndSummaryWhenThereAreNoneAn
         writeReportWorkbook(args, path);
         EXPECT_EQ(readWorkbook(path).rows, c.rows);
     }
+}
+
+// A spreadsheet in any locale shows an amount as India writes it, "12,34,567.50", and still sums it:
+// each size of amount has its format, and a negative one keeps its minus sign, which a format that
+// picks the grouping by conditions on the value drops.
+TEST_F(ReportExportTest, AmountsStayNumbersWithTheIndianGroupingOfTheirSize) {
+    const struct {
+        const char* cell;
+        double value;
+        const char* format;
+    } kAmounts[] = {
+        {"99999.99", 99999.99, "#,##0.00"},
+        {"-250.00", -250, "#,##0.00"},
+        {"100000.00", 100000, "##\\,##\\,##0.00;-##\\,##\\,##0.00"},
+        {"-1234567.50", -1234567.5, "##\\,##\\,##0.00;-##\\,##\\,##0.00"},
+        {"12345678.00", 12345678, "##\\,##\\,##\\,##0.00;-##\\,##\\,##\\,##0.00"},
+        {"12345678901.00", 12345678901, "##\\,##\\,##\\,##\\,##0.00;-##\\,##\\,##\\,##\\,##0.00"},
+    };
+    WorkbookSheet sheet{.name = "Amounts", .rows = {{"Amount"}}, .headerRows = 1};
+    for (const auto& amount : kAmounts) sheet.rows.append({amount.cell});
+    sheet.rows.append({"1250.5"});  // a quantity in its shortest form is a number without the amount format
+    const QString path = QDir(scratch.path()).filePath("amounts.xlsx");
+    writeWorkbook({sheet}, path);
+    const Workbook book = readWorkbook(path);
+    ASSERT_EQ(book.numberFormats.size(), qsizetype(std::size(kAmounts)) + 1);
+    for (qsizetype i = 0; i < qsizetype(std::size(kAmounts)); ++i) {
+        SCOPED_TRACE(kAmounts[i].cell);
+        EXPECT_EQ(book.types[i + 1], QStringList{"n"});
+        EXPECT_EQ(book.rows[i + 1][0], QString::number(kAmounts[i].value, 'f', 2));
+        EXPECT_EQ(book.numberFormats[i], QString::fromLatin1(kAmounts[i].format));
+    }
+    EXPECT_EQ(book.numberFormats.last(), "General");
 }
 
 TEST_F(ReportExportTest, ASecondExportOfTheDayReplacesTheFirstAndLeavesNoOtherFile) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "features/order/domain/reports/report_cell_text.h"
+
 namespace morvane {
 
 namespace {
@@ -65,6 +67,20 @@ QFont documentFont(const QStringList& families, double points, bool bold) {
     return font;
 }
 
+// The rows as the document prints them, amounts grouped; the export's own rows stay plain.
+QList<QStringList> shownRows(const ReportExportBuildArgs& args) {
+    QList<QStringList> rows;
+    rows.reserve(args.rows.size());
+    for (const QStringList& cells : args.rows) {
+        QStringList shown;
+        shown.reserve(cells.size());
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            shown.append(shownReportCell(args.columns.value(c), cells[c]));
+        rows.append(shown);
+    }
+    return rows;
+}
+
 class ReportDocument final {
 public:
     ReportDocument(const ReportExportBuildArgs& args, QPdfWriter& writer)
@@ -74,7 +90,8 @@ public:
           m_headFont(font(9, true)),
           m_bodyFont(font(8, false)),
           m_head(m_headFont, &writer),
-          m_body(m_bodyFont, &writer) {
+          m_body(m_bodyFont, &writer),
+          m_rows(shownRows(args)) {
         m_line.setWidthF(1);
     }
 
@@ -130,7 +147,7 @@ private:
         double x = kMargin;
         makeRoom(metrics.height());
         for (const auto& [key, value] : m_args.summary) {
-            const QString entry = key + QStringLiteral(": ") + value;
+            const QString entry = key + QStringLiteral(": ") + shownReportCell(key, value);
             const double width = metrics.horizontalAdvance(entry);
             if (x > kMargin && x + width > kMargin + kContentWidth) {
                 x = kMargin;
@@ -153,7 +170,7 @@ private:
                     m_widths[std::size_t(c)] = std::max(m_widths[std::size_t(c)], metrics.horizontalAdvance(line));
         };
         widen(m_args.columns, m_head);
-        for (const QStringList& row : m_args.rows) widen(row, m_body);
+        for (const QStringList& row : m_rows) widen(row, m_body);
         for (double& width : m_widths) width += 2 * kPadding;
         const double natural = std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
         if (natural <= 0) return;
@@ -164,7 +181,7 @@ private:
         measureColumns();
         makeRoom(m_head.height() + m_body.height() + 4 * kPadding);
         header();
-        for (const QStringList& cells : m_args.rows) {
+        for (const QStringList& cells : m_rows) {
             const double height = rowHeight(cells, false);
             if (makeRoom(height)) header();
             row(cells, false, height);
@@ -218,6 +235,7 @@ private:
     const QFont m_bodyFont;
     const QFontMetricsF m_head;
     const QFontMetricsF m_body;
+    const QList<QStringList> m_rows;  // m_args' rows as printed
     QPen m_line{Qt::black};
     std::vector<double> m_widths;  // points, one per column
     double m_y = kMargin;          // points from the page's top to the next free line

@@ -6,18 +6,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "core/csv/csv_codec.h"
-#include "features/order/domain/reports/report_table_query.h"
 #include "core/utils/private_folder.h"
+#include "features/order/domain/reports/report_cell_text.h"
+#include "features/order/domain/reports/report_table_query.h"
 
 namespace morvane {
 
@@ -25,15 +27,16 @@ namespace {
 
 constexpr qsizetype kSheetNameLimit = 31;
 
-// Columns whose digits are a code or a name, never a quantity: a spreadsheet must neither sum
-// them nor drop their leading zeros.
-bool namesSomething(const QString& column) {
-    static const QSet<QString> kCodes = {"Invoice", "Mobile", "HSN/SAC", "GSTIN", "Ref", "Ref No", "Bill",
-                                         "Barcode", "Batch", "Table", "Order", "KOT", "Estimate", "Token",
-                                         "Party", "Customer", "Supplier", "Product", "Item", "Title", "Detail",
-                                         "Note", "Notes", "Particular", "Section", "Source", "Person", "Waiter"};
-    return kCodes.contains(column);
-}
+// Amounts grouped as India writes them, whatever the reader's own locale, one format for each
+// size from thousands to thousands of crores: a format that chose the grouping by conditions on the
+// value would lose the minus sign of a negative amount.
+constexpr double kAmountTierFrom[] = {0, 1e5, 1e7, 1e9};
+constexpr const char* kAmountTierFormat[] = {
+    "#,##0.00",
+    "##\\,##\\,##0.00;-##\\,##\\,##0.00",
+    "##\\,##\\,##\\,##0.00;-##\\,##\\,##\\,##0.00",
+    "##\\,##\\,##\\,##\\,##0.00;-##\\,##\\,##\\,##\\,##0.00",
+};
 
 // Rows go down the one sheet in order, so the library keeps only the row it is writing. Amounts,
 // quantities and counts go in as numbers and dates as dates, so a spreadsheet sums and sorts them.
@@ -41,7 +44,8 @@ class Sheet final {
 public:
     Sheet(lxw_workbook* book, const QString& name)
         : m_sheet(workbook_add_worksheet(book, name.left(kSheetNameLimit).toUtf8().constData())),
-          m_money(numberFormat(book, "0.00")),
+          m_amounts{numberFormat(book, kAmountTierFormat[0]), numberFormat(book, kAmountTierFormat[1]),
+                    numberFormat(book, kAmountTierFormat[2]), numberFormat(book, kAmountTierFormat[3])},
           m_date(numberFormat(book, "dd-mm-yyyy")),
           m_dateTime(numberFormat(book, "dd-mm-yyyy hh:mm")) {
         if (!m_sheet) throw std::runtime_error(("Could not add the sheet " + name).toStdString());
@@ -67,11 +71,12 @@ private:
     }
 
     lxw_error writeCell(qsizetype column, const QString& text) {
-        static const QRegularExpression kNumber(QStringLiteral("^-?\\d+(\\.(\\d+))?$"));
+        static const QRegularExpression kNumber(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
         if (const QRegularExpressionMatch number = kNumber.match(text); number.hasMatch()) {
             // Two decimals are money and keep them; any other number shows as it is.
-            lxw_format* format = number.capturedLength(2) == 2 ? m_money : nullptr;
-            return worksheet_write_number(m_sheet, m_row, lxw_col_t(column), text.toDouble(), format);
+            const double value = text.toDouble();
+            lxw_format* format = isAmountCell(text) ? amountFormat(value) : nullptr;
+            return worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, format);
         }
         if (const std::optional<ReportTableQuery::DateCell> at = ReportTableQuery::dateCell(text);
             at && QDate::isValid(at->year, at->month, at->day)) {
@@ -79,6 +84,12 @@ private:
             return worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &when, at->withTime ? m_dateTime : m_date);
         }
         return writeText(column, text);
+    }
+
+    lxw_format* amountFormat(double value) const {
+        std::size_t tier = 0;
+        while (tier + 1 < std::size(kAmountTierFrom) && std::fabs(value) >= kAmountTierFrom[tier + 1]) ++tier;
+        return m_amounts[tier];
     }
 
     lxw_error writeText(qsizetype column, const QString& text) {
@@ -93,7 +104,7 @@ private:
     }
 
     lxw_worksheet* m_sheet;
-    lxw_format* m_money;
+    lxw_format* m_amounts[std::size(kAmountTierFrom)];  // one per size of amount
     lxw_format* m_date;
     lxw_format* m_dateTime;
     lxw_row_t m_row = 0;
@@ -116,7 +127,7 @@ void fill(Sheet& sheet, const ReportExportBuildArgs& args) {
     }
     sheet.textRow(args.columns);
     QList<bool> codes;
-    for (const QString& column : args.columns) codes.append(namesSomething(column));
+    for (const QString& column : args.columns) codes.append(isCodeColumn(column));
     for (const QStringList& row : args.rows) sheet.row(row, codes);
 }
 

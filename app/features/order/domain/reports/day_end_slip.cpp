@@ -1,5 +1,6 @@
 #include "features/order/domain/reports/day_end_slip.h"
 
+#include "features/order/domain/reports/report_cell_text.h"
 #include "features/order/domain/reports/report_rules.h"
 
 namespace morvane {
@@ -47,7 +48,8 @@ QStringList DayEndSlip::lines(const ReportResult& result, const QString& shopNam
     QStringList lines{shop.isEmpty() ? QStringLiteral("Morvane") : shop, QStringLiteral("DAY END"),
                       report_rules::dt(printedAt), rule};
     for (const QStringList& row : result.rows)
-        if (row.size() >= 2) lines.append(rowLines(row[0], row[1], charsPerLine));
+        if (row.size() >= 2)
+            lines.append(rowLines(row[0], shownReportCell(result.columns.value(1), row[1]), charsPerLine));
     lines.append(rule);
     return lines;
 }

@@ -49,9 +49,9 @@ TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsEveryRowAlignedAtThePapersWidt
                            "14-12-2026 21:05",
                            rule,
                            "Invoices                      12",
-                           "Sales                    4520.00",
-                           "Cash                     2100.00",
-                           "UPI                      1900.00",
+                           "Sales                   4,520.00",
+                           "Cash                    2,100.00",
+                           "UPI                     1,900.00",
                            "Card                      300.00",
                            "Credit (due)              220.00",
                            "Sale returns                0.00",
@@ -63,10 +63,10 @@ TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsEveryRowAlignedAtThePapersWidt
                            "Purchases                   0.00",
                            "Paid to suppliers           0.00",
                            "Supplier refunds            0.00",
-                           "Money in                 4450.00",
+                           "Money in                4,450.00",
                            "Money out                 400.00",
                            QStringLiteral("Net (money in \u2212 money out)"),
-                           "                         4050.00",
+                           "                        4,050.00",
                            rule})
                   .join('\n'));
 }
@@ -84,12 +84,20 @@ TEST_F(DayEndSlipTest, LabelsStayWholeAtEveryWidthAndShortRowsAreLeftOut) {
         int width;
         QStringList rows;
     } kCases[] = {
-        {"58 mm, no shop", QString(), 32,
-         {"Sales                       3.00", "A label that runs past the line", "                        12345.00"}},
-        {"80 mm, a shop of blanks", QStringLiteral("   "), 48,
-         {"Sales                                       3.00", "A label that runs past the line         12345.00"}},
-        {"a line too short for a word and its amount", QString(), 16,
-         {"Sales       3.00", "A label that", "runs past the", "line    12345.00"}},
+        {"58 mm, no shop",
+         QString(),
+         32,
+         {"Sales                       3.00", "A label that runs past the line",
+          "                       12,345.00"}},
+        {"80 mm, a shop of blanks",
+         QStringLiteral("   "),
+         48,
+         {"Sales                                       3.00",
+          "A label that runs past the line        12,345.00"}},
+        {"a line too short for a word and its amount",
+         QString(),
+         16,
+         {"Sales       3.00", "A label that", "runs past the", "line   12,345.00"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
@@ -31,11 +32,9 @@ constexpr double kMoneyZero = 0.009;
 constexpr double kQtyZero = 0.0000001;
 constexpr int kFormWidth = 720;
 
-QString rupeesText(double amount) { return QStringLiteral("₹") + fixedNumberText(amount, 2); }
-
 // An amount for a text that writes the rupee sign itself.
 std::pair<QString, QString> money(const char* name, double amount) {
-    return {QLatin1String(name), fixedNumberText(amount, 2)};
+    return {QLatin1String(name), groupedAmountText(amount, 2)};
 }
 
 QString titleFor(bool exchange, const QString& billNo) {
@@ -268,7 +267,7 @@ void BillReturnPage::rebuildResults() {
         auto* row = new QPushButton(m_exchangeBox);
         row->setObjectName(QStringLiteral("bill_return_result_") + product.id);
         row->setFlat(true);
-        row->setText(productTitle(product) + QStringLiteral("\n") + rupeesText(product.price));
+        row->setText(productTitle(product) + QStringLiteral("\n") + moneyText(product.price));
         row->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; padding: 6px; }").arg(row->objectName()));
         connect(row, &QPushButton::clicked, this, [this, product] { addReplacement(product); });
         m_resultRows->addWidget(row);
@@ -283,7 +282,7 @@ void BillReturnPage::rebuildReplacements() {
         row->setObjectName(QStringLiteral("bill_return_replacement"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new QLabel(productTitle(product) + QStringLiteral("   ") + rupeesText(product.price) +
+        auto* text = new QLabel(productTitle(product) + QStringLiteral("   ") + moneyText(product.price) +
                                     QStringLiteral(" × ") + fixedNumberText(quantity, 0),
                                 row);
         text->setTextFormat(Qt::PlainText);

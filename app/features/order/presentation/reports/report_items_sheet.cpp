@@ -6,13 +6,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 
 namespace morvane {
 
 namespace {
-
-QString sheetRupees(double amount) { return QStringLiteral("\u20B9") + fixedNumberText(amount, 2); }
 
 QLabel* text(const QString& value, int pixels, QFont::Weight weight, QWidget* parent, const char* color = "#212121") {
     auto* label = new QLabel(value, parent);
@@ -62,11 +60,11 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
         auto* line = new QHBoxLayout;
         auto* left = new QVBoxLayout;
         left->addWidget(text(item.name, 14, QFont::Bold, list));
-        QString detail = item.unitLabel + QStringLiteral(" \u00D7 ") + sheetRupees(item.price);
+        QString detail = item.unitLabel + QStringLiteral(" \u00D7 ") + moneyText(item.price);
         if (!item.note.isEmpty()) detail += QStringLiteral(" \u00B7 ") + item.note;
         left->addWidget(text(detail, 12, QFont::Normal, list, "#616161"));
         line->addLayout(left, 1);
-        line->addWidget(text(sheetRupees(item.price * item.qty), 14, QFont::ExtraBold, list));
+        line->addWidget(text(moneyText(item.price * item.qty), 14, QFont::ExtraBold, list));
         rows->addLayout(line);
     }
     rows->addStretch();
@@ -74,7 +72,8 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
     column->addWidget(scroll, 1);
 
     auto* foot = new QHBoxLayout;
-    QLabel* totalLabel = text(QStringLiteral("Total  \u20B9") + fixedNumberText(sum, 2), 16, QFont::ExtraBold, panel());
+    QLabel* totalLabel =
+        text(QStringLiteral("Total  \u20B9") + groupedAmountText(sum, 2), 16, QFont::ExtraBold, panel());
     totalLabel->setObjectName(QStringLiteral("reports_items_total"));
     foot->addWidget(totalLabel, 1);
     if (viewBill) {

@@ -8,6 +8,7 @@
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
+#include "features/order/domain/reports/report_cell_text.h"
 
 namespace morvane {
 
@@ -78,9 +79,11 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         // As its columns, a report's words (a tender, a kind of entry, a status, a row of the day's
-        // figures) stay English for its exports and show in the language of the screens; names,
-        // numbers and codes have no rendering and show as they are.
-        return index.column() < row.size() ? t(row[index.column()]) : QString();
+        // figures) stay English for its exports and show in the language of the screens; an amount
+        // shows grouped; names, numbers and codes have no rendering and show as they are.
+        return index.column() < row.size()
+                   ? t(shownReportCell(m_result.columns.value(index.column()), row[index.column()]))
+                   : QString();
     case Qt::FontRole: {
         QFont font;
         font.setPixelSize(14);

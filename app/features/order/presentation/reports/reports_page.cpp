@@ -28,20 +28,21 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/i18n/shown_time.h"
 #include "core/theme/app_palette.h"
-#include "core/widgets/app_refresh.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/busy_spinner.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
+#include "features/order/domain/reports/gstr1_report.h"
+#include "features/order/domain/reports/report_cell_text.h"
 #include "features/order/presentation/reports/gstr1_places_dialog.h"
 #include "features/order/presentation/reports/report_export_dialog.h"
-#include "features/order/domain/reports/gstr1_report.h"
 #include "features/order/presentation/reports/report_filters_sheet.h"
 #include "features/order/presentation/reports/report_items_sheet.h"
 #include "features/order/presentation/reports/report_period_memory.h"
 #include "features/order/presentation/reports/report_table_area.h"
 #include "features/order/presentation/reports/report_type_card.h"
-#include "features/inventory/presentation/widgets/clear_layout.h"
 
 namespace morvane {
 
@@ -648,7 +649,8 @@ void ReportsPage::redrawSummary() {
         auto* key = new QLabel(t(entries[i].first), tile);
         key->setTextFormat(Qt::PlainText);
         key->setStyleSheet(QStringLiteral("color: #616161;"));
-        auto* value = new QLabel(t(entries[i].second), tile);  // a figure, or words such as the expiry's window
+        // A figure, grouped when an amount, or words such as the expiry's window.
+        auto* value = new QLabel(t(shownReportCell(entries[i].first, entries[i].second)), tile);
         value->setTextFormat(Qt::PlainText);
         QFont big = value->font();
         big.setPixelSize(20);

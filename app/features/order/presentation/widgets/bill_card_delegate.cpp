@@ -10,7 +10,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/presentation/widgets/bill_list_model.h"
@@ -57,7 +57,8 @@ QString BillCardDelegate::detailLine(const Bill& bill) {
 QString BillCardDelegate::statusTag(const Bill& bill) {
     if (bill.isVoided) return t(QStringLiteral("VOIDED"));
     if (bill.dueAmount > 0.009)
-        return t(QStringLiteral("DUE ₹{amount}"), {{QStringLiteral("amount"), fixedNumberText(bill.dueAmount, 0)}});
+        return t(QStringLiteral("DUE ₹{amount}"),
+                 {{QStringLiteral("amount"), groupedAmountText(bill.dueAmount, 0)}});
     return t(QStringLiteral("PAID"));
 }
 
@@ -91,7 +92,7 @@ void BillCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const QFont bold = scaled(option.font, 1.05, true);
     const QFont small = scaled(option.font, 0.92);
-    const QString total = QStringLiteral("₹") + fixedNumberText(bill.total, 2);
+    const QString total = moneyText(bill.total, 2);
     const QString tag = statusTag(bill);
     const int rightWidth = std::max(QFontMetrics(bold).horizontalAdvance(total),
                                     QFontMetrics(small).horizontalAdvance(tag) + 16) + 8;

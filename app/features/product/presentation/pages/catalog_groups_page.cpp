@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/catalog_groups_store.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/group_list_frame.h"
 #include "features/product/presentation/widgets/group_row.h"
@@ -40,8 +40,9 @@ QString CatalogGroupsPage::subtitleOf(const CatalogGroup& group) {
     QStringList choices;
     for (const CatalogChoice& choice : group.ordered()) {
         if (!choice.active) continue;
-        choices << (choice.price > 0 ? choice.name + QStringLiteral(" · ₹") + fixedNumberText(choice.price, 0)
-                                     : choice.name);
+        choices << (choice.price > 0
+                        ? choice.name + QStringLiteral(" · ₹") + groupedAmountText(choice.price, 0)
+                        : choice.name);
     }
     const QString state = group.active ? QStringLiteral("Active") : QStringLiteral("Off");
     return state + QStringLiteral(" · ") +

@@ -6,7 +6,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/product_thumbnail.h"
 #include "core/widgets/stock_badge.h"
@@ -77,7 +77,7 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const int left = qRound(photo.right()) + 12;
     const QFont bold = scaledFont(option.font, 1.05, true);
-    const QString price = QStringLiteral("₹") + fixedNumberText(product.price, 2);
+    const QString price = moneyText(product.price, 2);
     const int priceWidth = QFontMetrics(bold).horizontalAdvance(price) + 4;
     const int right = inner.right();
     const int boldHeight = QFontMetrics(bold).height();

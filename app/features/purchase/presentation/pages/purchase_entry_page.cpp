@@ -19,7 +19,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
 #include "core/utils/gstin.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/input_label.h"
@@ -40,10 +40,6 @@ constexpr int kFormWidth = 760;
 
 const std::pair<const char*, const char*> kModes[] = {
     {"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"}, {"Credit", "credit"}};
-
-QString rupeesText(double amount) {
-    return QStringLiteral("\u20b9") + fixedNumberText(amount, 2);
-}
 
 // A label on the left and its amount in large bold type on the right.
 QHBoxLayout* amountRow(const QString& label, QLabel* amount, bool bold) {
@@ -319,14 +315,14 @@ void PurchaseEntryPage::refreshTotals() {
         sum.sgst += line.tax->sgst;
         sum.igst += line.tax->igst;
     }
-    QString tax = QStringLiteral("Taxable ") + rupeesText(sum.taxable);
+    QString tax = QStringLiteral("Taxable ") + moneyText(sum.taxable);
     if (gst.registered())
-        tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + rupeesText(sum.igst)
-                              : QStringLiteral("  \u00b7  CGST ") + rupeesText(sum.cgst) + QStringLiteral("  \u00b7  SGST ") +
-                                    rupeesText(sum.sgst);
+        tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + moneyText(sum.igst)
+                              : QStringLiteral("  \u00b7  CGST ") + moneyText(sum.cgst) +
+                                    QStringLiteral("  \u00b7  SGST ") + moneyText(sum.sgst);
     m_tax->setText(tax);
-    m_subtotal->setText(rupeesText(total));
-    m_due->setText(rupeesText(total - paidWithin(m_paid->text(), total)));
+    m_subtotal->setText(moneyText(total));
+    m_due->setText(moneyText(total - paidWithin(m_paid->text(), total)));
 }
 
 void PurchaseEntryPage::addLine() {

@@ -177,14 +177,15 @@ TEST_F(PurchaseEntryPageTest, ThePurchaseRecordsTheSuppliersGstinAndTheTaxTheirI
     QTest::mouseClick(includes, Qt::LeftButton, {}, QPoint(8, includes->height() / 2));
     ASSERT_TRUE(includes->isChecked());
     EXPECT_EQ(child<QLabel>(*page, "purchase_tax")->text(),
-              QStringLiteral("Taxable \u20b91000.00  \u00b7  CGST \u20b990.00  \u00b7  SGST \u20b990.00"));
-    EXPECT_EQ(child<QLabel>(*page, "purchase_subtotal")->text(), QStringLiteral("\u20b91180.00"));
+              QStringLiteral("Taxable \u20b91,000.00  \u00b7  CGST \u20b990.00  \u00b7  SGST \u20b990.00"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_subtotal")->text(), QStringLiteral("\u20b91,180.00"));
     test::saveScreenPng(*page, "purchase_screens", "purchase_entry_gst_1440");
 
     auto* supplier = child<QComboBox>(*page, "purchase_supplier");
     supplier->setCurrentIndex(1);
     EXPECT_EQ(gstin->text(), QStringLiteral("29ABCDE1234F1ZW"));
-    EXPECT_EQ(child<QLabel>(*page, "purchase_tax")->text(), QStringLiteral("Taxable \u20b91000.00  \u00b7  IGST \u20b9180.00"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_tax")->text(),
+              QStringLiteral("Taxable \u20b91,000.00  \u00b7  IGST \u20b9180.00"));
     save(*page);
     ASSERT_EQ(purchases.created.size(), 1u);
     const PurchaseInvoice across = purchases.created[0];

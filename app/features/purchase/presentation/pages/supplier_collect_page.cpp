@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -27,7 +27,7 @@ constexpr int kFormWidth = 560;
 
 SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("supplierCollectPage"));
-    const QString outstanding = fixedNumberText(m_setup.request.maxAmount, 2);
+    const QString outstanding = groupedAmountText(m_setup.request.maxAmount, 2);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ChoicePageBar(QStringLiteral("Pay supplier"), [this] { m_setup.navigation.popIfPossible(); }, this));

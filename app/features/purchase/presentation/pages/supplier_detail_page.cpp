@@ -9,8 +9,8 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
-#include "core/utils/number_text.h"
 #include "core/i18n/shown_time.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
@@ -24,10 +24,6 @@ namespace morvane {
 namespace {
 
 constexpr int kColumnWidth = 760;
-
-QString rupeesText(double amount) {
-    return QStringLiteral("\u20b9") + fixedNumberText(amount, 2);
-}
 
 QLabel* bold(const QString& text, double scale, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -99,7 +95,7 @@ void SupplierDetailPage::load() {
             if (invoice.supplierId == m_setup.supplier.id) m_invoices.push_back(invoice);
     m_payments = payments ? *payments : std::vector<SupplierPayment>();
 
-    m_outstanding->setText(rupeesText(due()));
+    m_outstanding->setText(moneyText(due()));
     const bool owed = due() > PurchaseInvoice::kDueThreshold;
     m_outstanding->setStyleSheet(
         QStringLiteral("color: %1;").arg((owed ? dueAmountColor() : settledAmountColor()).name()));
@@ -119,11 +115,11 @@ void SupplierDetailPage::load() {
     for (const PurchaseInvoice& invoice : m_invoices)
         m_rows->addWidget(listRow(invoice.invoiceNo,
                                   shownDate(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
-                                      rupeesText(invoice.dueAmount),
-                                  rupeesText(invoice.subtotal), content));
+                                      moneyText(invoice.dueAmount),
+                                  moneyText(invoice.subtotal), content));
     section(QStringLiteral("Payments"), QStringLiteral("No payments yet."), m_payments.empty());
     for (const SupplierPayment& payment : m_payments)
-        m_rows->addWidget(listRow(rupeesText(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
+        m_rows->addWidget(listRow(moneyText(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
                                   shownDate(payment.createdAt.date()), QString(), content));
 }
 

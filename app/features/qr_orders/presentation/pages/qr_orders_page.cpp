@@ -13,9 +13,10 @@
 #include <exception>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/utils/money_text.h"
 #include "core/utils/timer_awaits.h"
-#include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_refresh.h"
+#include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/flow_layout.h"
@@ -56,7 +57,7 @@ QColor statusColor(const QString& status) {
 }
 
 QString rupees(double amount) {
-    return QStringLiteral("₹") + qrAmountText(amount);
+    return QStringLiteral("₹") + groupedDecimalText(qrAmountText(amount));
 }
 
 QString joined(const QStringList& parts) {

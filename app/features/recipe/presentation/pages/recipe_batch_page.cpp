@@ -14,6 +14,7 @@
 
 #include "core/error/store_guard.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -121,7 +122,7 @@ void RecipeBatchPage::fillRecent() {
                                  QStringLiteral(" \u00b7 variance ") +
                                  recipeQty(batch.yieldUnit, batch.actualQty - batch.expectedQty);
         ListCard* row = recipeRow(batch.batchNo + QStringLiteral(" \u00b7 ") + batch.recipeName, subtitle,
-                                  recipeMoney(batch.costPerUnit), host);
+                                  moneyText(batch.costPerUnit), host);
         row->setObjectName(QStringLiteral("batch_row_") + batch.batchNo);
         m_recent->addWidget(row);
     }
@@ -211,7 +212,7 @@ void RecipeBatchPage::create() {
     m_create->setBusy(false);
     if (!saved) return AppToast::error(this, saved.error().message);
     AppToast::success(this, batchNo + QStringLiteral(" \u00b7 ") + recipeQty(recipe->yieldUnit, actual) +
-                                QStringLiteral(" \u00b7 ") + recipeMoney(costPerUnit) + QStringLiteral(" / ") +
+                                QStringLiteral(" \u00b7 ") + moneyText(costPerUnit) + QStringLiteral(" / ") +
                                 recipe->yieldUnit);
     m_s.navigation.popIfPossible();
 }

@@ -17,6 +17,7 @@
 
 #include "core/error/store_guard.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/app_toast.h"
@@ -332,9 +333,10 @@ void RecipeEditPage::refreshCost() {
         layout->addWidget(shown);
         m_costBox->addWidget(line);
     };
-    row(QStringLiteral("Ingredient cost"), recipeMoney(cost.cost), QStringLiteral("recipe_cost_ingredients"));
-    row(QStringLiteral("Cost per yield"), recipeMoney(cost.costPerYield), QStringLiteral("recipe_cost_per_yield"));
-    row(QStringLiteral("Selling price"), recipeMoney(selling), QStringLiteral("recipe_cost_selling"));
+    row(QStringLiteral("Ingredient cost"), moneyText(cost.cost), QStringLiteral("recipe_cost_ingredients"));
+    row(QStringLiteral("Cost per yield"), moneyText(cost.costPerYield),
+        QStringLiteral("recipe_cost_per_yield"));
+    row(QStringLiteral("Selling price"), moneyText(selling), QStringLiteral("recipe_cost_selling"));
     row(QStringLiteral("Food cost"), priced ? fixedNumberText(percent, 2) + u'%' : QStringLiteral("\u2014"),
         QStringLiteral("recipe_cost_food"));
     if (target > 0 && priced)

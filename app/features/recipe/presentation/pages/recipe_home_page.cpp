@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/utils/clock.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
@@ -258,7 +259,7 @@ void RecipeHomePage::fillDashboard(const QList<RecipeDoc>& recipes, const QList<
     const RecipeDashData data = RecipeDashData::build(recipes, products, m_s.wastage(), m_s.store,
                                                       localMidnightMs(m_s.clock.nowMs()));
     const auto count = [](int value) { return QString::number(value); };
-    const auto money = [](double value) { return QStringLiteral("\u20b9") + fixedNumberText(value, 0); };
+    const auto money = [](double value) { return moneyText(value, 0); };
     const std::pair<const char*, QString> figures[] = {
         {"Recipes", count(data.recipes)},
         {"Active", count(data.active)},

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +11,11 @@
 
 #include <cmath>
 
+#include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/billing/qty.h"
+#include "core/utils/money_text.h"
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
@@ -38,8 +38,7 @@ std::optional<QDateTime> timerEnd(const TableSession& session) {
 }
 
 QString wholeAmount(double amount) {
-    QLocale indian(QLocale::English, QLocale::India);
-    return QStringLiteral("₹") + indian.toString(static_cast<qlonglong>(std::llround(amount)));
+    return moneyText(amount, 0);
 }
 
 QString cardDetailLine(const TableSession& session) {

@@ -11,14 +11,14 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
-#include "core/utils/number_text.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
 #include "core/widgets/sheet_text.h"
-#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/product/presentation/bloc/product_bloc.h"
@@ -465,7 +465,7 @@ void FastTableOrderPage::rebuildMenu() {
         item->setData(MenuItemCardDelegate::productIdRole, product.id);
         item->setData(MenuItemCardDelegate::quantityRole, TableOrderLabels::badgeQuantity(inCart.value(product.id)));
         item->setData(MenuItemCardDelegate::noteRole, TableOrderLabels::cardNote(lines, product.id));
-        item->setData(MenuItemCardDelegate::priceRole, QStringLiteral("\u20b9") + fixedNumberText(product.price, 0));
+        item->setData(MenuItemCardDelegate::priceRole, moneyText(product.price, 0));
         item->setData(MenuItemCardDelegate::codeRole, codeOf(product));
         item->setData(MenuItemCardDelegate::outRole, m_controller->isOut(product));
         item->setSizeHint(m_grid->gridSize());

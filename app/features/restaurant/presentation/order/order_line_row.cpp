@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/billing/qty.h"
+#include "core/utils/money_text.h"
 #include "core/widgets/sheet_text.h"
 #include "features/restaurant/presentation/order/table_order_labels.h"
 
@@ -42,7 +43,7 @@ QFrame* orderLineRow(const CartItem& line, OrderLineRowActions actions, QWidget*
         note->setPalette(orange);
         text->addWidget(note);
     }
-    text->addWidget(sheetText(TableOrderLabels::rupees(line.total()), 0.9, false, row));
+    text->addWidget(sheetText(moneyText(line.total()), 0.9, false, row));
     if (actions.edit) {
         auto* textButton = new QPushButton(row);
         textButton->setFlat(true);

@@ -1,6 +1,7 @@
 #include "features/restaurant/presentation/order/table_order_labels.h"
 
 #include "core/billing/qty.h"
+#include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -46,10 +47,6 @@ std::optional<KotTicket> TableOrderLabels::lastFailedKot(const TableSession* ses
     return std::nullopt;
 }
 
-QString TableOrderLabels::rupees(double amount) {
-    return QStringLiteral("\u20b9") + fixedNumberText(amount, 2);
-}
-
 int TableOrderLabels::badgeQuantity(double quantity) {
     return static_cast<int>(roundHalfAwayFromZero(quantity, 0));
 }
@@ -72,7 +69,7 @@ QString TableOrderLabels::barSummary(double quantity, double newItems) {
 }
 
 QString TableOrderLabels::barTotal(double quantity, double total) {
-    QString text = rupees(total);
+    QString text = moneyText(total);
     if (quantity != 0) text += QStringLiteral(" \u00b7 tap to change");
     return text;
 }
@@ -90,7 +87,7 @@ QString TableOrderLabels::paneFooter(double quantity, double total, double newIt
     if (quantity == 0) return kNoItems;
     QString text;
     if (newItems >= 1) text = countText(newItems) + QStringLiteral(" new \u00b7 ");
-    return text + rupees(total);
+    return text + moneyText(total);
 }
 
 QString TableOrderLabels::paneKotLabel(double newItems) {

@@ -26,8 +26,6 @@ public:
     // The last ticket whose own print status is failed, the one a retry prints again.
     static std::optional<KotTicket> lastFailedKot(const TableSession* session);
 
-    // "₹" and two decimals.
-    static QString rupees(double amount);
     // The in-cart count on a menu card: whole, halves away from zero (0.4 kg shows none).
     static int badgeQuantity(double quantity);
     // The trimmed note of the product's last line that has one; empty when none has.
