@@ -312,6 +312,7 @@ const char* const kTinyShopGolden = R"({
       "card_amount": 0.0,
       "upi_amount": 0.0,
       "due_amount": 0.0,
+      "cash_received": 0.0,
       "table_id": "",
       "table_label": "",
       "waiter_name": "",

@@ -81,6 +81,7 @@ SyncJson billObject(const BillModel& model, std::int64_t stamp, std::int64_t bas
                     {"card_amount", bill.cardAmount},
                     {"upi_amount", bill.upiAmount},
                     {"due_amount", bill.dueAmount},
+                    {"cash_received", model.cashReceived},
                     {"table_id", model.tableId.toStdString()},
                     {"table_label", model.tableLabel.toStdString()},
                     {"waiter_name", model.waiterName.toStdString()},
@@ -239,6 +240,7 @@ BillModel billFromJson(const SyncJson& object, const BillModel* local) {
     bill.cardAmount = pulledNumber(object, "card_amount", "cardAmount");
     bill.upiAmount = pulledNumber(object, "upi_amount", "upiAmount");
     bill.dueAmount = pulledNumber(object, "due_amount", "dueAmount");
+    bill.cashReceived = pulledNumber(object, "cash_received", "cashReceived");
     bill.tableId = pulledText(object, "table_id", "tableId");
     bill.tableLabel = pulledText(object, "table_label", "tableLabel");
     bill.waiterName = pulledText(object, "waiter_name", "waiterName");

@@ -87,15 +87,47 @@ TEST_F(BillSyncJsonTest, ABillObjectKeepsTheKeyOrderAndSaysHowItWasSettled) {
     store("b1", 10, 20, {line});
     m_shop.meta.setDocVersion("bill", "b1", 6);
     const SyncJson bill = payload(0)[0];
-    EXPECT_EQ(keysOf(bill),
-              (std::vector<std::string>{
-                  "id", "bill_no", "created_at_ms", "updated_at_ms", "subtotal", "discount_type", "discount_value",
-                  "discount_amount", "gst_percent", "gst_amount", "cgst_amount", "sgst_amount", "igst_amount",
-                  "is_interstate", "shop_gstin", "customer_gstin", "total", "payment_method", "is_paid", "is_voided",
-                  "customer_name", "customer_mobile", "notes", "cash_amount", "card_amount", "upi_amount",
-                  "due_amount", "table_id", "table_label", "waiter_name", "guest_count", "session_id",
-                  "round_off_amount", "service_charge_amount", "gst_inclusive", "token_no", "provisional_no", "base_version",
-                  "settlement_summary", "items"}));
+    EXPECT_EQ(keysOf(bill), (std::vector<std::string>{"id",
+                                                      "bill_no",
+                                                      "created_at_ms",
+                                                      "updated_at_ms",
+                                                      "subtotal",
+                                                      "discount_type",
+                                                      "discount_value",
+                                                      "discount_amount",
+                                                      "gst_percent",
+                                                      "gst_amount",
+                                                      "cgst_amount",
+                                                      "sgst_amount",
+                                                      "igst_amount",
+                                                      "is_interstate",
+                                                      "shop_gstin",
+                                                      "customer_gstin",
+                                                      "total",
+                                                      "payment_method",
+                                                      "is_paid",
+                                                      "is_voided",
+                                                      "customer_name",
+                                                      "customer_mobile",
+                                                      "notes",
+                                                      "cash_amount",
+                                                      "card_amount",
+                                                      "upi_amount",
+                                                      "due_amount",
+                                                      "cash_received",
+                                                      "table_id",
+                                                      "table_label",
+                                                      "waiter_name",
+                                                      "guest_count",
+                                                      "session_id",
+                                                      "round_off_amount",
+                                                      "service_charge_amount",
+                                                      "gst_inclusive",
+                                                      "token_no",
+                                                      "provisional_no",
+                                                      "base_version",
+                                                      "settlement_summary",
+                                                      "items"}));
     EXPECT_EQ(keysOf(bill["items"][0]),
               (std::vector<std::string>{"product_id", "name", "barcode", "price", "quantity", "note",
                                         "discount_percent", "returned_qty", "mrp", "batch_no", "expiry_ms",
@@ -113,7 +145,17 @@ TEST_F(BillSyncJsonTest, ABillThatCarriesLittleReadsWithTheDefaults) {
     EXPECT_EQ(bill.discountType, "none");
     EXPECT_EQ(bill.customerName, "Walk-in Customer");
     EXPECT_EQ(bill.total, 0);
+    EXPECT_EQ(bill.cashReceived, 0) << "a counter that keeps no cash received prints no change";
     EXPECT_TRUE(bill.items.isEmpty());
+}
+
+// Another counter, a restore or the server's copy replacing this one's keeps the change its receipt says.
+TEST_F(BillSyncJsonTest, TheCashHandedOverGoesToTheServerAndComesBack) {
+    const BillModel sent = BillModel::fromEntity(
+        Bill{.id = "b1", .billNo = "INV/8", .total = 123456, .cashAmount = 123456, .cashReceived = 130000});
+    const SyncJson json = billJson(sent, 10);
+    EXPECT_EQ(json["cash_received"], 130000.0);
+    EXPECT_EQ(billFromJson(json, nullptr).toEntity().changeGiven(), 6544);
 }
 
 TEST_F(BillSyncJsonTest, FlagsAndKindsReadTheWayTheWriterWritesThem) {

@@ -228,6 +228,47 @@ TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {
     EXPECT_TRUE(EscPosStream::decode(receipt(cash, upiShop())).textLines().contains("Paid: UPI"));
 }
 
+// A cash sale over a lakh paid with more cash than its total: the receipt says what was handed over
+// and the change, grouped by lakh, in both layouts; a bill paid exactly, or without cash, says neither.
+TEST_F(ReceiptComposerTest, ACashSaleWithChangePrintsTheCashReceivedAndTheChange) {
+    Bill cash = splitBill();
+    cash.items = {line("Gold coin", 61728, 2)};
+    cash.subtotal = cash.total = 123456;
+    cash.paymentMethod = PaymentMethod::cash;
+    cash.cashAmount = 123456;
+    cash.cardAmount = cash.upiAmount = cash.dueAmount = 0;
+    cash.cashReceived = 130000;
+    const QList<QImage> shopCounter =
+        EscPosStream::decode(receipt(cash, upiShop(), {.kiranaLayout = true})).rasters();
+    const qsizetype tender = indexOf(shopCounter, leftRight("CASH", "₹1,23,456.00"));
+    const qsizetype received = indexOf(shopCounter, leftRight("Cash received", "₹1,30,000.00"));
+    const qsizetype change = indexOf(shopCounter, leftRight("Change to return", "₹6,544.00"));
+    ASSERT_GE(tender, 0);
+    EXPECT_EQ(received, tender + 1);
+    EXPECT_EQ(change, received + 1);
+    const QStringList dining = EscPosStream::decode(receipt(cash, upiShop())).textLines();
+    EXPECT_TRUE(dining.contains("Paid: Cash 1,23,456.00"));
+    EXPECT_TRUE(dining.contains("Cash received: 1,30,000.00"));
+    EXPECT_TRUE(dining.contains("Change to return: 6,544.00"));
+
+    // A split: each tender, then the change from the cash part alone.
+    Bill split = splitBill();
+    split.cashReceived = 200;
+    const QList<QImage> splitLines =
+        EscPosStream::decode(receipt(split, upiShop(), {.kiranaLayout = true})).rasters();
+    EXPECT_GE(indexOf(splitLines, leftRight("CARD", "₹30.00")), 0);
+    EXPECT_GE(indexOf(splitLines, leftRight("Cash received", "₹200.00")), 0);
+    EXPECT_GE(indexOf(splitLines, leftRight("Change to return", "₹100.00")), 0);
+
+    for (const double handed : {0.0, 123456.0}) {
+        SCOPED_TRACE(handed);
+        Bill exact = cash;
+        exact.cashReceived = handed;
+        const QStringList lines = EscPosStream::decode(receipt(exact, upiShop())).textLines();
+        EXPECT_FALSE(lines.filter("Cash received").size() + lines.filter("Change").size());
+    }
+}
+
 // A GST-registered shop's receipt is a tax invoice, or a bill of supply when nothing on it is taxed;
 // a shop without a GSTIN, or with GST off its bills, prints neither, and a credit note is titled as one.
 TEST_F(ReceiptComposerTest, ARegisteredShopsReceiptSaysWhichGstDocumentItIs) {

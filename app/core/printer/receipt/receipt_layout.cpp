@@ -209,6 +209,10 @@ private:
         }
         if (tendered < kCountsAbove)
             b.lineLeftRight(t(paymentMethodName(m_bill.paymentMethod).toUpper()), kRupee + money(m_bill.total));
+        if (const double change = m_bill.changeGiven(); change > 0) {
+            b.lineLeftRight(t("Cash received"), kRupee + money(m_bill.cashReceived));
+            b.lineLeftRight(t("Change to return"), kRupee + money(change));
+        }
         closingNotes();
     }
 
@@ -236,6 +240,10 @@ private:
         } else {
             b.text(labelled(t("Paid"), diningPaymentLabel()));
             if (counts(m_bill.dueAmount)) b.text(labelled(t("Due"), money(m_bill.dueAmount)));
+            if (const double change = m_bill.changeGiven(); change > 0) {
+                b.text(labelled(t("Cash received"), money(m_bill.cashReceived)));
+                b.text(labelled(t("Change to return"), money(change)));
+            }
         }
         closingNotes();
     }

@@ -147,6 +147,7 @@ Json billToRelay(const Bill& bill) {
             {"cardAmount", bill.cardAmount},
             {"upiAmount", bill.upiAmount},
             {"dueAmount", bill.dueAmount},
+            {"cashReceived", bill.cashReceived},
             {"isPaid", bill.isPaid},
             {"isVoided", bill.isVoided},
             {"customerName", text(bill.customerName)},
@@ -206,6 +207,7 @@ Bill billFromRelay(const Json& value) {
     bill.cardAmount = d(b, "cardAmount");
     bill.upiAmount = d(b, "upiAmount");
     bill.dueAmount = d(b, "dueAmount");
+    bill.cashReceived = d(b, "cashReceived");
     bill.isPaid = isNotFalse(b, "isPaid");
     bill.isVoided = isTrue(b, "isVoided");
     bill.customerName = s(b, "customerName", kWalkInCustomer);

@@ -43,13 +43,14 @@ Bill fullBill() {
     bill.gstInclusive = true;
     bill.serviceChargeAmount = 1;
     bill.tokenNo = "12";
+    bill.cashReceived = 500;  // change for the relayed receipt to print
     return bill;
 }
 
 TEST(PrintRelayCodecTest, ABillReadsBackAsWrittenButForTheLinePictures) {
     const Bill written = fullBill();
     const Json json = billToRelay(written);
-    EXPECT_EQ(json.size(), 36u);
+    EXPECT_EQ(json.size(), 37u);
     EXPECT_FALSE(json["items"][0].contains("imagePath"));
     Bill expected = written;
     expected.items[0].imagePath.reset();

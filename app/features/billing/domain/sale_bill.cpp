@@ -92,6 +92,7 @@ Bill saleBill(const SaleBillHeader& header, const QList<BillLineItem>& items, co
             .cardAmount = tenders.card,
             .upiAmount = tenders.upi,
             .dueAmount = tenders.due,
+            .cashReceived = header.cashReceived > tenders.cash + kMoneyEpsilon ? header.cashReceived : 0,
             .isPaid = !(tenders.due > kMoneyEpsilon),
             .isVoided = false,
             .customerName = header.customerName,

@@ -46,6 +46,7 @@ struct SaleBillHeader {
     DiscountType discountType = DiscountType::none;
     double discountValue = 0;
     TenderSplit tenders{};
+    double cashReceived = 0;  // the cash handed over; above tenders.cash when change was given
     QString shopGstin{};  // empty when GST is off for bills
     QString notes{};
     SaleTableDetails table{};

@@ -77,6 +77,7 @@ BillModel BillModel::fromEntity(const Bill& bill) {
     model.tokenNo = bill.tokenNo;
     model.provisionalNo = bill.provisionalNo;
     model.serviceChargeAmount = bill.serviceChargeAmount;
+    model.cashReceived = bill.cashReceived;
     return model;
 }
 
@@ -127,6 +128,7 @@ Bill BillModel::toEntity() const {
     bill.roundOffAmount = roundOffAmount;
     bill.gstInclusive = gstInclusive;
     bill.serviceChargeAmount = serviceChargeAmount;
+    bill.cashReceived = cashReceived;
     bill.tokenNo = tokenNo;
     bill.provisionalNo = provisionalNo;
     return bill;

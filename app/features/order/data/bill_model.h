@@ -54,6 +54,7 @@ struct BillModel final : stowbox::StowboxObject {
     QString tokenNo;
     QString provisionalNo;
     double serviceChargeAmount = 0;
+    double cashReceived = 0;
 
     static BillModel fromEntity(const Bill& bill);
     // Fills what records of older versions lack: the GST split and the tenders.

@@ -49,6 +49,7 @@ std::shared_ptr<BillModel> BillModelAdapter::read(stowbox::BinaryReader& reader)
     model->tokenNo = stored.text(34);
     model->serviceChargeAmount = stored.number(35, 0);
     model->provisionalNo = stored.text(36);
+    model->cashReceived = stored.number(37, 0);
     return model;
 }
 
@@ -91,6 +92,7 @@ void BillModelAdapter::write(stowbox::BinaryWriter& writer, const BillModel& mod
                                   {34, storedText(model.tokenNo)},
                                   {35, model.serviceChargeAmount},
                                   {36, storedText(model.provisionalNo)},
+                                  {37, model.cashReceived},
                               });
 }
 

@@ -111,6 +111,7 @@ Bill fullBill() {
         .cardAmount = 500.5,
         .upiAmount = 400,
         .dueAmount = 210.5,
+        .cashReceived = 1500,
         .isPaid = false,
         .isVoided = true,
         .customerName = "Asha Patil",
@@ -137,15 +138,16 @@ TEST_F(BillModelAdapterTest, EveryFieldOfTheBillAndItsLinesSurvivesARoundTrip) {
     EXPECT_EQ(model.discountType, "percent");
 
     // Field 34 is the token and 35 the service charge, the other way round from the record; 36
-    // the number a renamed bill was printed with.
+    // the number a renamed bill was printed with, 37 the cash handed over.
     const test::Bytes bytes = test::adapterBytes(m_adapter, model, m_registry);
-    std::vector<int> indices(37);
+    std::vector<int> indices(38);
     std::iota(indices.begin(), indices.end(), 0);
     EXPECT_EQ(test::writtenIndices(bytes, m_registry), indices);
     const stowbox::RecordFields fields = test::readFieldBytes(bytes, m_registry);
     EXPECT_EQ(*fields.get(34), Value("17"));
     EXPECT_EQ(*fields.get(35), Value(52.5));
     EXPECT_EQ(*fields.get(36), Value("INV-C39F-0002"));
+    EXPECT_EQ(*fields.get(37), Value(1500.0));
 }
 
 TEST_F(BillModelAdapterTest, ARecordOfOnlyTheRequiredFieldsIsAPaidWalkInCashBill) {

@@ -73,6 +73,10 @@ QString Bill::settlementSummary() const {
     return parts.join(QStringLiteral(" · "));
 }
 
+double Bill::changeGiven() const {
+    return counts(cashReceived - cashAmount) ? roundHalfAwayFromZero(cashReceived - cashAmount, 2) : 0;
+}
+
 double Bill::printedRoundOff() const {
     if (roundOffAmount != 0 && std::abs(roundOffAmount) > kStoredRoundOffAbove) return roundOffAmount;
     const double base = subtotal - discountAmount + (gstInclusive ? 0 : gstAmount);

@@ -37,6 +37,7 @@ struct Bill {
     double cardAmount = 0;
     double upiAmount = 0;
     double dueAmount = 0;  // still owed; negative on a credit note credited to the customer
+    double cashReceived = 0;  // the cash handed over when it was more than the cash tender; else 0
     bool isPaid = true;
     bool isVoided = false;
     QString customerName = kWalkInCustomer;
@@ -64,6 +65,8 @@ struct Bill {
     // collection, write-off or return lowers the stored due, never this.
     double creditGiven() const;
 
+    // The change handed back from the cash received; 0 when none was received above the cash tender.
+    double changeGiven() const;
     // "CASH ₹100.00 · DUE ₹27.00", or the method's name when no tender counts.
     QString settlementSummary() const;
     // The stored round-off, or, when none was stored, what the totals imply.

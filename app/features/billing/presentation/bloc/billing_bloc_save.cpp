@@ -315,6 +315,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
             table.tokenNo = co_await m_services.tables.ensureTokenNo();
         }
         SaleBillHeader header = headerFor(sale, id, billNo, tenders, event.gstNumber, table);
+        header.cashReceived = event.cashReceived;
         header.notes = savedBillNotes(event.notes, event.paymentReference);
         if (edited)
             header.notes = withNoteLine(header.notes, revisionLine(QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs())));

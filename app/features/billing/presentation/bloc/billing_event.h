@@ -152,6 +152,7 @@ struct CompleteBillEvent {
     double card = 0;
     double upi = 0;
     double due = 0;
+    double cashReceived = 0;  // the cash the customer handed over, for the receipt's change
     // The saved bill's receipt is to print (the checkout's preview prints it after the save).
     bool printsReceipt = false;
     bool operator==(const CompleteBillEvent&) const = default;

@@ -429,6 +429,10 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
         // Taken before the table's save is awaited: the pay fields may be drawn anew while it
         // waits, and the tender saved is the one the cashier typed.
         const TenderAmounts tender = tenderForSave();
+        // The cash handed over, for the receipt's change: the tender keeps only what pays the bill.
+        const QLineEdit* cashField =
+            m_split ? m_splitCashCtrl : (m_settleQuick == SettleQuick::cash ? m_receivedCtrl : nullptr);
+        const double cashReceived = cashField ? checkoutMoney(cashField->text()) : 0;
         co_await m_services.flushTableSave();
         if (!self) co_return;
         const TenderSplit settled = normalizeTender(tender.cash, tender.card, tender.upi, tender.due, total());
@@ -458,6 +462,7 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
             .card = settled.card,
             .upi = settled.upi,
             .due = settled.due,
+            .cashReceived = cashReceived,
             .printsReceipt = m_services.autoPrint && m_services.autoPrint(),
         });
         // A sale that takes no save now (one of its own runs, or its bill stands) leaves nothing

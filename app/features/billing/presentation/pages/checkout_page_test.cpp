@@ -202,19 +202,37 @@ TEST(CheckoutPaymentTest, ASplitTenderIsSavedAsTyped) {
     EXPECT_EQ(bill.upiAmount, 100);
     EXPECT_EQ(bill.cardAmount, 130);
     EXPECT_EQ(bill.dueAmount, 0);
+    EXPECT_EQ(bill.cashReceived, 0) << "no more cash than its share: no change";
     EXPECT_TRUE(bill.isPaid);
 }
 
+// The bill keeps the cash handed over beside its cash tender, so its receipt can say the change.
 TEST(CheckoutPaymentTest, CashBeyondTheTotalIsChangeAndNotPartOfTheBill) {
-    Checkout c;
-    c.rig.addToCart("rice", 430);
-    c.open();
-    EXPECT_EQ(c.child<QLineEdit>("checkoutReceived")->text(), QStringLiteral("430"));
-    c.type("checkoutReceived", QStringLiteral("500"));
-    EXPECT_EQ(c.child<QLabel>("checkoutPayChange")->text(), QStringLiteral("Change to return ₹70.00"));
-    c.pressSave();
-    ASSERT_EQ(c.rig.sale.bills().size(), 1);
-    EXPECT_EQ(c.rig.sale.bills().front().cashAmount, 430);
+    const struct {
+        double price;
+        const char* opens;  // the field holds plain digits, as it reads them back
+        const char* received;
+        const char* changeLine;
+        double change;
+    } kCases[] = {
+        {430, "430", "500", "Change to return ₹70.00", 70},
+        {123456, "123456", "130000", "Change to return ₹6,544.00", 6544},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.received);
+        Checkout c;
+        c.rig.addToCart("rice", k.price);
+        c.open();
+        EXPECT_EQ(c.child<QLineEdit>("checkoutReceived")->text(), QString::fromLatin1(k.opens));
+        c.type("checkoutReceived", QString::fromLatin1(k.received));
+        EXPECT_EQ(c.child<QLabel>("checkoutPayChange")->text(), QString::fromUtf8(k.changeLine));
+        c.pressSave();
+        ASSERT_EQ(c.rig.sale.bills().size(), 1);
+        const Bill bill = c.rig.sale.bills().front();
+        EXPECT_EQ(bill.cashAmount, k.price);
+        EXPECT_EQ(bill.cashReceived, QString::fromLatin1(k.received).toDouble());
+        EXPECT_EQ(bill.changeGiven(), k.change);
+    }
 }
 
 TEST(CheckoutPaymentTest, ACardShortOfTheTotalLeavesADueThatNeedsTheCustomer) {

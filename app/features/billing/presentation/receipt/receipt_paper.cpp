@@ -270,6 +270,10 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
         for (const auto& [name, amount] : tenders)
             if (present(amount)) amountRow(this, t(QString::fromLatin1(name)), amount);
     }
+    if (const double change = bill.changeGiven(); !creditNote && change > 0) {
+        amountRow(this, t("Cash received"), bill.cashReceived);
+        amountRow(this, t("Change to return"), change);
+    }
     if (present(bill.totalYouSaved()))
         column(this)->addWidget(label(bill.youSavedBanner(QStringLiteral("₹")), 13, QFont::ExtraBold,
                                       QColor(0x1b, 0x6e, 0x2a), Qt::AlignHCenter));

@@ -130,6 +130,25 @@ TEST(ReceiptPaperTest, EachBillShowsItsOwnRows) {
          },
          {"Customer|Mobile|9876543210", "Status|Due ₹50.00", "DUE|₹50.00"},
          {}},
+        {"a cash sale over a lakh with change, grouped by lakh",
+         true,
+         [](Bill& b, Shop&) {
+             b.items.front().price = 41152;
+             b.subtotal = b.total = b.cashAmount = 123456;
+             b.cashReceived = 130000;
+         },
+         {"TOTAL|₹1,23,456.00|CASH|₹1,23,456.00|Cash received|₹1,30,000.00|Change to return|₹6,544.00"},
+         {}},
+        {"the restaurant layout says the change too",
+         false,
+         [](Bill& b, Shop&) { b.cashReceived = 500; },
+         {"Cash received|₹500.00|Change to return|₹380.00"},
+         {}},
+        {"cash paid exactly says no change",
+         true,
+         [](Bill& b, Shop&) { b.cashReceived = 120; },
+         {},
+         {"Change", "Cash received"}},
         {"Latin shop name upper-cased, Devanagari kept",
          true,
          [](Bill&, Shop& s) { s.name = "Ganesh Stores"; },
