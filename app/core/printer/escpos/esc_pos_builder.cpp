@@ -27,6 +27,8 @@ int roundUpTo8(int value) {
 
 // Characters of a value right-aligned in its column. A value longer than the column is kept
 // whole: money is never cut, the item column gives up the room instead.
+constexpr int kItemColumnAtLeast = 10;  // characters of an item row's name beside its numbers
+
 QString fitRight(const QString& value, int width) {
     return value.size() < width ? value.rightJustified(width, QLatin1Char(' ')) : value;
 }
@@ -299,28 +301,29 @@ void EscPosBuilder::lineItemQtyRateAmt(const QString& item, const QString& qty, 
     const QString numbers = (qtyFits ? fitRight(qty, qtyWidth) : QString(qtyWidth, QLatin1Char(' '))) +
                             QLatin1Char(' ') + fitRight(rate, rateWidth) + QLatin1Char(' ') +
                             fitRight(amount, amountWidth);
-    // a − qty − rate − amount − 3 for values that fit their columns.
-    const int itemWidth = std::clamp(a - 1 - int(numbers.size()), 10, a);
-
-    const QStringList pieces = wrapAtSpaces(item, itemWidth);
-    const QString& first = pieces.first();
-    if (first.size() <= itemWidth) {
-        appendText(first.leftJustified(itemWidth, QLatin1Char(' ')) + QLatin1Char(' ') + numbers);
+    // a − qty − rate − amount − 3 for values that fit their columns. Amounts of lakhs can leave the
+    // item less than its narrowest column: then the item takes whole lines above its numbers.
+    const int room = a - 1 - int(numbers.size());
+    const bool beside = room >= kItemColumnAtLeast;
+    const QStringList pieces = wrapAtSpaces(item, beside ? room : a);
+    const auto line = [this](const QString& text) {
+        appendText(text);
         m_bytes.append(char(LF));
+    };
+    const QString numbersAlone = QString(std::max(0, a - int(numbers.size())), QLatin1Char(' ')) + numbers;
+    qsizetype rest = 1;  // the first piece of the item not yet printed
+    if (beside && pieces.first().size() <= room) {
+        line(pieces.first().leftJustified(room, QLatin1Char(' ')) + QLatin1Char(' ') + numbers);
+    } else if (beside) {
+        line(pieces.first().left(a));
+        line(numbersAlone);
     } else {
-        appendText(first.left(a));
-        m_bytes.append(char(LF));
-        appendText(QString(std::max(0, a - int(numbers.size())), QLatin1Char(' ')) + numbers);
-        m_bytes.append(char(LF));
+        for (const QString& piece : pieces) line(piece.left(a));
+        line(numbersAlone);
+        rest = pieces.size();
     }
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        appendText(pieces[i].left(a));
-        m_bytes.append(char(LF));
-    }
-    if (!qtyFits) {
-        appendText(qty.left(a));
-        m_bytes.append(char(LF));
-    }
+    for (qsizetype i = rest; i < pieces.size(); ++i) line(pieces[i].left(a));
+    if (!qtyFits) line(qty.left(a));
 }
 
 void EscPosBuilder::textFooter() {

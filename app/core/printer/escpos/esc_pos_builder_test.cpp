@@ -174,8 +174,12 @@ TEST(EscPosBuilder, BillLinesPutWhatDoesNotFitOnLinesOfTheirOwn) {
          "Rice               60.00  150.00\n2.5 kg\n"},
         {"one long word", "Supercalifragilistic", "1", "5.00", "5.00",
          "Supercalifragilistic\n                1   5.00    5.00\n"},
-        {"amount too long", "Gold coin", "1", "9999.00", "12345.00",
-         "Gold coin     1 9999.00 12345.00\n"},
+        {"amount too long", "Gold coin", "1", "9999.00", "12345.00", "Gold coin     1 9999.00 12345.00\n"},
+        // Beside these the name would have 5 characters and the line would run past the paper.
+        {"amounts of lakhs under the item", "Gold coin 10g", "2", "61,728.00", "1,23,456.00",
+         "Gold coin 10g\n         2 61,728.00 1,23,456.00\n"},
+        {"and under a long name", "Gold coin 24 carat 10 gram", "10", "61,728.00", "6,17,280.00",
+         "Gold coin 24 carat 10 gram\n        10 61,728.00 6,17,280.00\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +223,29 @@ TEST(EscPosBuilder, TextBeyondLatin1TitlesAndForcedBuildersGoAsPaperWideBitmaps)
         EXPECT_NE(blackColumns(stream.rasters()[0]).first, -1);
         EXPECT_TRUE(stream.textLines().isEmpty());
     }
+}
+
+// A bitmap item row had columns of a fixed width that cut "1,23,45,678.00" to its last digits; the
+// column now takes the figure whole, and the item goes on a line above its figures.
+TEST(EscPosBuilder, ABitmapItemRowPrintsAnAmountOfLakhsWhole) {
+    test::needApplication();
+    const QString amount = QStringLiteral("1,23,45,678.00");
+    const auto raster = [](const std::function<void(EscPosBuilder&)>& steps) {
+        return EscPosStream::decode(built(PrinterPaperSize::mm58, steps, {.forceRasterText = true}))
+            .rasters()
+            .value(0);
+    };
+    const QImage row = raster([&](EscPosBuilder& b) { b.lineItemQtyRateAmt("दूध", "", "", amount); });
+    const QImage alone = raster([&](EscPosBuilder& b) { b.lineLeftRight(" ", amount); });
+    ASSERT_FALSE(row.isNull());
+    ASSERT_FALSE(alone.isNull());
+    constexpr int kRightOfItem = 150;  // the short item stays left of this, the amount right of it
+    const auto [first, last] =
+        blackColumns(row.copy(kRightOfItem, 0, row.width() - kRightOfItem, row.height()));
+    const auto [aloneFirst, aloneLast] = blackColumns(alone);
+    EXPECT_NEAR(first + kRightOfItem, aloneFirst, 2);
+    EXPECT_NEAR(last + kRightOfItem, aloneLast, 2);
+    EXPECT_GT(row.height(), alone.height()) << "the item above, the figures below";
 }
 
 TEST(EscPosBuilder, ARasterRestoresTextSizeAndLineSpacingAfterItself) {

@@ -1,6 +1,7 @@
 // Bitmap text for thermal slips.
 #include "core/printer/escpos/thermal_text_raster.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -23,6 +24,7 @@ constexpr int kDotsPerMeter = 2835;
 constexpr int kMinHeight = 8;
 constexpr int kMaxHeight = 480;
 constexpr int kColumnGap = 6;
+constexpr int kItemColumnAtLeast = 140;  // dots of an item row's name beside its figures
 
 // What fonts are measured against; laid-out text keeps the device's resolution when drawn.
 const QPaintDevice* metricsDevice() {
@@ -241,12 +243,20 @@ std::optional<QImage> ThermalTextRaster::renderItemQtyRateAmt(const QString& ite
                                                               const QString& rate, const QString& amount, bool bold,
                                                               bool large, int widthDots) const {
     const bool wide = widthDots > 479;
-    const int qtyWidth = wide ? 64 : 44;
-    const int rateWidth = wide ? 96 : 70;
-    const int amountWidth = wide ? 108 : 78;
-    const int itemWidth =
-        std::clamp(widthDots - qtyWidth - rateWidth - amountWidth - 3 * kColumnGap, 140, std::max(140, widthDots));
     const ThermalTextStyle textStyle = style(bold, large);
+    // A figure wider than its column, an amount of lakhs, widens the column rather than being cut.
+    const QFontMetricsF metrics(textStyle.font(), metricsDevice());
+    const auto columnFor = [&metrics](const QString& text, int least) {
+        return std::max(least, int(std::ceil(metrics.horizontalAdvance(text))) + 1);
+    };
+    const int qtyWidth = columnFor(qty, wide ? 64 : 44);
+    const int rateWidth = columnFor(rate, wide ? 96 : 70);
+    const int amountWidth = columnFor(amount, wide ? 108 : 78);
+    const int figuresWidth = qtyWidth + rateWidth + amountWidth + 2 * kColumnGap;
+    const int room = widthDots - figuresWidth - kColumnGap;
+    // An item left less than its narrowest column beside the figures takes whole lines above them.
+    const bool beside = room >= kItemColumnAtLeast;
+    const int itemWidth = beside ? room : std::max(widthDots, kItemColumnAtLeast);
 
     const QString itemText = item.trimmed().isEmpty() ? QStringLiteral(" ") : item;
     std::vector<std::unique_ptr<Paragraph>> pieces;
@@ -258,25 +268,37 @@ std::optional<QImage> ThermalTextRaster::renderItemQtyRateAmt(const QString& ite
     const Paragraph qtyCell(qty, textStyle, qtyWidth, Qt::AlignRight, 1);
     const Paragraph rateCell(rate, textStyle, rateWidth, Qt::AlignRight, 1);
     const Paragraph amountCell(amount, textStyle, amountWidth, Qt::AlignRight, 1);
-    // The cells stand on the baseline of the item's first line.
+    // The cells stand on the baseline of the item's first line, or on a line of their own below it.
     double cellsHeight = 0;
-    const std::vector<double> down = levelled({pieces.front().get(), &qtyCell, &rateCell, &amountCell}, cellsHeight);
-    const double height = std::max(itemHeight + down[0], cellsHeight);
+    double itemDown = 0;
+    std::vector<double> cellsDown;
+    double height = 0;
+    if (beside) {
+        const std::vector<double> down =
+            levelled({pieces.front().get(), &qtyCell, &rateCell, &amountCell}, cellsHeight);
+        itemDown = down[0];
+        cellsDown.assign(down.begin() + 1, down.end());
+        height = std::max(itemHeight + itemDown, cellsHeight);
+    } else {
+        cellsDown = levelled({&qtyCell, &rateCell, &amountCell}, cellsHeight);
+        for (double& down : cellsDown) down += itemHeight;
+        height = itemHeight + cellsHeight;
+    }
 
-    const double qtyX = itemWidth + kColumnGap;
+    const double qtyX = widthDots - figuresWidth;
     const double rateX = qtyX + qtyWidth + kColumnGap;
     const double amountX = rateX + rateWidth + kColumnGap;
     return snapshot(
         pixelHeight(height),
         [&](QPainter& painter) {
-            double y = down[0];
+            double y = itemDown;
             for (const auto& piece : pieces) {
                 piece->draw(painter, {0, y});
                 y += piece->height();
             }
-            qtyCell.draw(painter, {qtyX, down[1]});
-            rateCell.draw(painter, {rateX, down[2]});
-            amountCell.draw(painter, {amountX, down[3]});
+            qtyCell.draw(painter, {qtyX, cellsDown[0]});
+            rateCell.draw(painter, {rateX, cellsDown[1]});
+            amountCell.draw(painter, {amountX, cellsDown[2]});
         },
         widthDots);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "features/order/domain/reports/report_cell_text.h"
+
 namespace morvane {
 
 std::vector<double> ReportColumnWidths::measure(const QStringList& columns, const QList<QStringList>& rows,
@@ -15,7 +17,8 @@ std::vector<double> ReportColumnWidths::measure(const QStringList& columns, cons
         for (std::size_t r = 0; r < sampled; ++r) {
             const QStringList& row = rows[shown[r]];
             if (c >= row.size()) continue;
-            for (const QString& line : row[c].split(QLatin1Char('\n')))
+            // Measured as shown: an amount takes its grouping commas on screen.
+            for (const QString& line : shownReportCell(columns[c], row[c]).split(QLatin1Char('\n')))
                 widest = std::max(widest, measurer.cellWidth(line));
         }
         widths.push_back(std::clamp(widest + kPadding, kMin, kMax));
