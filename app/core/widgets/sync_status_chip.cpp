@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "core/auth/platform/connectivity_monitor.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/busy_spinner.h"
@@ -17,10 +18,10 @@ constexpr int kMessageMs = 3000;
 
 QString statusWord(SyncUiStatus status) {
     switch (status) {
-        case SyncUiStatus::synced: return QStringLiteral("Synced");
-        case SyncUiStatus::syncing: return QStringLiteral("Syncing");
-        case SyncUiStatus::failed: return QStringLiteral("Sync failed");
-        case SyncUiStatus::offline: return QStringLiteral("Offline");
+        case SyncUiStatus::synced: return t(QStringLiteral("Synced"));
+        case SyncUiStatus::syncing: return t(QStringLiteral("Syncing"));
+        case SyncUiStatus::failed: return t(QStringLiteral("Sync failed"));
+        case SyncUiStatus::offline: return t(QStringLiteral("Offline"));
     }
     return {};
 }
@@ -92,14 +93,14 @@ SyncingPill::SyncingPill(std::function<void()> onTap, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("syncingPill"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#syncingPill { background: #FFFFFF; border: 1px solid #FDE68A; border-radius: 12px; }"));
-    setToolTip(QStringLiteral("Syncing your data"));
+    setToolTip(t(QStringLiteral("Syncing your data")));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(6);
     const QColor amber(0xF9, 0xA8, 0x25);
     row->addWidget(new BusySpinner(14, 2, amber, this));
-    auto* text = new QLabel(QStringLiteral("Syncing"), this);
+    auto* text = new QLabel(t(QStringLiteral("Syncing")), this);
     text->setStyleSheet(QStringLiteral("color: #F9A825; font-weight: 700; font-size: 12px;"));
     row->addWidget(text);
 }
