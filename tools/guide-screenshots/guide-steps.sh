@@ -1,15 +1,27 @@
 # The steps make-guide-screenshots takes in the program, in order, with the picture each page gives.
 # Sourced by make-guide-screenshots, which defines click, type_text, key, wait_for, otp and shot.
 
+sign_up() {  # MOBILE SHOP KIND [PICTURE-PREFIX]: from the welcome screen to the home; with a prefix,
+  # its pages are pictured (the grocery shop's, for the guide's first page)
+  local pictures="${4:-}"
+  [[ -n "$pictures" ]] && shot welcome
+  click "Get Started"; click --role text; type_text "$1"
+  [[ -n "$pictures" ]] && shot sign-in-number
+  click "Send OTP"; wait_for "Enter OTP"; type_text "$(otp)"
+  click "Enter your shop name"; type_text "$2"; click Continue
+  click "$3"
+  [[ -n "$pictures" ]] && shot business-type
+  click "Get Started"; wait_for "New bill"
+}
+add_item() {  # NAME PRICE QUICK-CODE, from the Add Product form, back on the Items page
+  click "e.g. Basmati Rice"; type_text "$1"
+  click --in "Selling Price" --role text; type_text "$2"
+  click --in "Quick Item Code" --role text; type_text "$3"
+  click "Add Product" --role "push button"; wait_for "$1" --role "list item"
+}
+
 # ---- sign up the demo shop
-shot welcome
-click "Get Started"; click --role text; type_text 9876543210
-shot sign-in-number
-click "Send OTP"; wait_for "Enter OTP"; type_text "$(otp)"
-click "Enter your shop name"; type_text "Sharma Kirana"; click Continue
-click "Kirana store"
-shot business-type
-click "Get Started"; wait_for "New bill"
+sign_up 9876543210 "Sharma Kirana" "Kirana store" pictured
 
 # ---- items
 click Items --role "push button"; click "Add Item"
@@ -19,10 +31,9 @@ click --in "Selling Price" --role text; type_text 10
 shot add-product
 click --in "Quick Item Code" --role text; type_text 101
 click "Add Product" --role "push button"; wait_for "Parle-G 100g" --role "list item"
-click "Add Item"; click "e.g. Basmati Rice"; type_text "Tata Salt 1kg"
-click --in "Selling Price" --role text; type_text 28
-click --in "Quick Item Code" --role text; type_text 102
-click "Add Product" --role "push button"; wait_for "Tata Salt 1kg" --role "list item"
+click "Add Item"; add_item "Tata Salt 1kg" 28 102
+click "Add Item"; add_item "Fortune Sunflower Oil 5L" 845 103
+click "Add Item"; add_item "Aashirvaad Atta 10kg" 495 104
 shot items
 
 # ---- a cash bill
@@ -31,6 +42,7 @@ shot counter
 key F12
 shot checkout
 click "Save bill"; wait_for "Bill INV"
+wait_for "Sent to printer" --gone --timeout 30  # the toast covers the bill's number
 shot bill-saved
 
 # ---- a UPI bill
@@ -95,3 +107,38 @@ for page in "Backup:backup" "Staff users:staff-users" "Active devices:active-dev
   shot "${page#*:}"
   click Back --role "push button"
 done
+
+# ---- the README's counter: a fuller bill of the same shop, left unsaved
+click "New bill"; type_text "2 101"; key Return; type_text 102; key Return; type_text 103; key Return
+type_text "2 104"; key Return
+shot readme-counter
+
+# ---- a restaurant: a shop of its own, in a launch profile of its own
+stop_program
+start_program --profile restaurant
+sign_up 9876500001 "Annapurna Bhojanalaya" Restaurant
+click Items --role "push button"
+for dish in "Paneer Tikka:220:201" "Masala Dosa:120:202" "Masala Chai:20:203" "Veg Biryani:180:204"; do
+  IFS=: read -r name price code <<<"$dish"
+  click "Add Item"; add_item "$name" "$price" "$code"
+done
+open_table() {  # NUMBER GUESTS DISH...: seats the guests and puts the dishes (a tap each) on the order
+  local table="$1" guests="$2"; shift 2
+  click "⋮" --role "push button" --nth "$table"; click "Open table" --role "push button"
+  for ((g = 2; g < guests; g++)); do click "+" --role "push button" --in Guests; done
+  click "Open table" --role "push button" --in "Open Table $table"
+  click All --role "push button"
+  local dish
+  for dish in "$@"; do click "$dish" --role "list item"; done
+}
+click Tables --role "push button"
+open_table 3 3 "Paneer Tikka" "Masala Dosa" "Masala Dosa" "Masala Chai"
+shot table-order
+click "Send KOT" --role "push button"; wait_for "Token 001"
+click Back --role "push button"
+open_table 5 4 "Veg Biryani" "Veg Biryani" "Masala Chai" "Masala Chai"
+click "Send KOT" --role "push button"; wait_for "Token 002"
+click Back --role "push button"
+shot tables
+click Kitchen --role "push button"; click START --role "push button"
+shot kitchen
