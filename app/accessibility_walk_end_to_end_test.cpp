@@ -1,5 +1,5 @@
 // Every main page of the program as a screen reader meets it: each control that takes the focus
-// has a name or a description to speak. Walked through the program's own accessibility
+// has a name to speak. Walked through the program's own accessibility
 // interfaces, page by page from the side navigation after the owner's sign-in, then through a
 // sale: the counter with a line, the checkout and its discount sheet, the saved bill. A catalogue
 // tile is a button the reader can press.

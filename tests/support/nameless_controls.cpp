@@ -11,13 +11,15 @@ void collectNameless(QAccessibleInterface* object, QStringList& nameless, int de
     if (!object || !object->isValid() || depth > 60) return;
     const QAccessible::State state = object->state();
     if (state.invisible || state.offscreen) return;
-    if (state.focusable && !state.disabled && object->text(QAccessible::Name).trimmed().isEmpty() &&
-        object->text(QAccessible::Description).trimmed().isEmpty()) {
+    // A description is read after the name, as a hint, and a reader says nothing of a control
+    // that has only that: the focus lands on a control that goes unnamed.
+    if (state.focusable && !state.disabled && object->text(QAccessible::Name).trimmed().isEmpty()) {
         QObject* widget = object->object();
-        nameless.append(QStringLiteral("%1 %2 (%3)")
+        nameless.append(QStringLiteral("%1 %2 (%3) %4")
                             .arg(int(object->role()))
                             .arg(widget ? widget->objectName() : QString(),
-                                 widget ? QString::fromLatin1(widget->metaObject()->className()) : QString()));
+                                 widget ? QString::fromLatin1(widget->metaObject()->className()) : QString(),
+                                 object->text(QAccessible::Description)));
     }
     for (int i = 0; i < object->childCount(); ++i) collectNameless(object->child(i), nameless, depth + 1);
 }

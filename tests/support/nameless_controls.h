@@ -1,4 +1,4 @@
-// What a screen reader meets on show: the controls that take the focus and say nothing.
+// What a screen reader meets on show: the controls that take the focus and speak no name.
 #pragma once
 
 #include <QStringList>
@@ -7,8 +7,9 @@ class QWidget;
 
 namespace morvane::test {
 
-// "role objectName (class)" of each focusable, enabled control on show under `root` whose
-// accessible interface has neither a name nor a description, after the posted events ran.
+// "role objectName (class) description" of each focusable, enabled control on show under `root`
+// whose accessible interface has no name, after the posted events ran. A description alone does
+// not count: a reader speaks it as a hint after the name, never in its place.
 QStringList namelessControlsOnShow(QWidget& root);
 
 }  // namespace morvane::test

@@ -186,6 +186,7 @@ void AiOneSnapHint::buildBanner() {
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("ai_one_snap_close"));
     close->setToolTip(t(QStringLiteral("Close")));
+    close->setAccessibleName(close->toolTip());
     close->setAutoRaise(true);
     close->setIcon(appIcon(AppIconKind::close, AppFixedColors::color(AppFixedColors::kSecondaryText), 18));
     connect(close, &QToolButton::clicked, this, [this] { AiSnapHintPrefs::dismiss(m_setup.settings); });

@@ -23,6 +23,7 @@ ListFilterHeader::ListFilterHeader(Setup setup, QWidget* parent)
     m_search->setObjectName(setup.searchFieldName);
     m_search->setProperty("dense", true);
     m_search->setPlaceholderText(setup.hint);
+    m_search->setAccessibleName(setup.hint);
     m_search->addAction(appIcon(AppIconKind::search, C::color(C::kSecondaryText), 20),
                         QLineEdit::LeadingPosition);
     m_clear = m_search->addAction(appIcon(AppIconKind::close, C::color(C::kSecondaryText), 18),

@@ -65,6 +65,7 @@ void DesktopFullscreenButton::refresh() {
     const QColor colour = m_onDark ? QColor(0xF5, 0xF7, 0xFA) : QColor(0x1B, 0x23, 0x30);
     setIcon(cornersIcon(!full, colour));
     setToolTip(full ? t("Exit full screen") : t("Full screen"));
+    setAccessibleName(toolTip());
 }
 
 }  // namespace morvane

@@ -274,9 +274,10 @@ QWidget* LoginPage::buildOtpFields() {
     countryColumn->addWidget(m_country);
     numberRow->addLayout(countryColumn);
     auto* mobileColumn = new QVBoxLayout;
-    mobileColumn->addWidget(textLabel(QStringLiteral("Mobile number"), m_numberStep));
+    mobileColumn->addWidget(textLabel(t(QStringLiteral("Mobile number")), m_numberStep));
     m_mobile = new QLineEdit(m_numberStep);
     m_mobile->setObjectName(QStringLiteral("loginMobile"));
+    m_mobile->setAccessibleName(t(QStringLiteral("Mobile number")));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_mobile->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_mobile));
     m_mobile->addAction(appIcon(AppIconKind::phone, QColor::fromRgba(AppFixedColors::kSecondaryText), 18),

@@ -189,6 +189,7 @@ void BillPreviewPage::build() {
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("billPreviewBack"));
     back->setToolTip(t(QStringLiteral("Back")));
+    back->setAccessibleName(back->toolTip());
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setIconSize(QSize(28, 28));

@@ -82,6 +82,7 @@ BillTileSizeButton::BillTileSizeButton(std::optional<QColor> iconColour, QWidget
     : QToolButton(parent), m_iconColour(std::move(iconColour)) {
     setObjectName(QStringLiteral("bill_tile_size_button"));
     setToolTip(t(QStringLiteral("Item size")));
+    setAccessibleName(toolTip());
     setAutoRaise(true);
     setIconSize(QSize(24, 24));
     showCurrentSize();

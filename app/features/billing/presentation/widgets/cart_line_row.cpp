@@ -27,6 +27,7 @@ QToolButton* iconButton(AppIconKind icon, QRgb color, const QString& tip, const 
     button->setIcon(appIcon(icon, AppFixedColors::color(color), 20));
     button->setIconSize({20, 20});
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;

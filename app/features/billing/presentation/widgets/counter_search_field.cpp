@@ -10,7 +10,9 @@ namespace morvane {
 
 CounterSearchField::CounterSearchField(QWidget* parent) : QLineEdit(parent) {
     const QColor grey = AppFixedColors::color(AppFixedColors::kSecondaryText);
+    // The page may give a longer hint; the field is still the item search.
     setPlaceholderText(t("Search items"));
+    setAccessibleName(placeholderText());
     setMinimumHeight(44);
     m_leading = addAction(appIcon(AppIconKind::search, grey, 18), QLineEdit::LeadingPosition);
     m_clear = addAction(appIcon(AppIconKind::close, grey, 18), QLineEdit::TrailingPosition);

@@ -122,6 +122,7 @@ QWidget* DesktopPosTerminal::topBar() {
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("terminalBack"));
     back->setToolTip(t(QStringLiteral("Back")));
+    back->setAccessibleName(back->toolTip());
     back->setIcon(appIcon(AppIconKind::arrowBack, AppFixedColors::color(AppFixedColors::kText), 22));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popOrGo(QStringLiteral("/")); });

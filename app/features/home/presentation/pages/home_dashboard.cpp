@@ -266,7 +266,8 @@ QWidget* HomeDashboard::buildHeader() {
     row->addLayout(texts, 1);
     auto* pin = new QToolButton(card);
     pin->setObjectName(QStringLiteral("dashboard_counter_pin"));
-    pin->setToolTip(QStringLiteral("Counter PIN"));
+    pin->setToolTip(t(QStringLiteral("Counter PIN")));
+    pin->setAccessibleName(pin->toolTip());
     pin->setAutoRaise(true);
     pin->setIcon(homeIcon(HomeIcon::pin, QColor(AppFixedColors::kText), 22));
     pin->setIconSize(QSize(22, 22));

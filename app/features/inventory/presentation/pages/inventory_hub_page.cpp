@@ -221,6 +221,7 @@ void InventoryHubPage::build() {
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("inventory_search"));
     m_search->setPlaceholderText(t(QStringLiteral("Search product, supplier, or note")));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     auto* searchHistory = new QToolButton(body);

@@ -75,6 +75,7 @@ LabelPrintPage::LabelPrintPage(Setup setup, QWidget* parent) : QWidget(parent), 
     auto* templatesButton = new QToolButton(bar);
     templatesButton->setObjectName(QStringLiteral("labels_templates"));
     templatesButton->setToolTip(t(QStringLiteral("Templates")));
+    templatesButton->setAccessibleName(templatesButton->toolTip());
     templatesButton->setAutoRaise(true);
     templatesButton->setIcon(labelGlyphIcon(0xe871, AppFixedColors::color(AppFixedColors::kText), 22));  // dashboard
     templatesButton->setIconSize(QSize(22, 22));

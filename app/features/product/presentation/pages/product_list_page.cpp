@@ -63,6 +63,7 @@ QToolButton* barButton(AppIconKind icon, const QString& tooltip, const char* nam
     auto* button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setIcon(appIcon(icon, AppPalette::primary(), 24));
@@ -197,12 +198,14 @@ void ProductListPage::buildBar(QHBoxLayout* row) {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("product_search"));
     m_search->setPlaceholderText(t(QStringLiteral("Search name, barcode, SKU, brand")));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     row->addWidget(m_search, 1);
     auto* scanButton = new QToolButton;
     scanButton->setObjectName(QStringLiteral("product_scan"));
     scanButton->setToolTip(t(QStringLiteral("Scan")));
+    scanButton->setAccessibleName(scanButton->toolTip());
     scanButton->setIcon(appIcon(AppIconKind::barcodeScan, AppPalette::primary(), 24));
     scanButton->setIconSize(QSize(24, 24));
     scanButton->setFixedSize(52, 52);

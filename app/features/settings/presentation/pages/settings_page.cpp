@@ -145,6 +145,7 @@ void SettingsPage::setSearching(bool searching) {
     m_barRow->setStretchFactor(m_search, searching ? 1 : 0);
     m_searchButton->setIcon(appIcon(searching ? AppIconKind::close : AppIconKind::search, AppPalette::primary(), 24));
     m_searchButton->setToolTip(searching ? t(QStringLiteral("Close search")) : t(QStringLiteral("Search settings")));
+    m_searchButton->setAccessibleName(m_searchButton->toolTip());
 }
 
 void SettingsPage::setQuery(const QString& query) {

@@ -37,8 +37,9 @@ QLineEdit* settingsSearchField(const QString& name, const QString& hint, QWidget
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
     field->setClearButtonEnabled(true);
-    for (QAction* action : field->actions()) action->setToolTip(QStringLiteral("Clear"));
+    for (QAction* action : field->actions()) action->setToolTip(t(QStringLiteral("Clear")));
     return field;
 }
 
