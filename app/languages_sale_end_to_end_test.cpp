@@ -1,12 +1,14 @@
 // A sale in Hindi and in Marathi as a person meets it, past the pages of the side navigation:
 // the welcome and sign-in pages, the counter with a line on the bill and its saving, the
 // checkout with its discount and customer sheets and the cash taken, the saved bill with its
-// receipt and toast, today's report with its columns, and the form of a new item. Each shows no
-// English but names and codes.
+// receipt and toast, today's report with its columns and its search, and the form of a new item.
+// Each shows no English but names and codes.
 // Driven through the whole program as a person drives it, against the stand-in server.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,6 +16,8 @@
 #include "core/sync/sync_service.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
+#include "features/order/domain/reports/report_cell_text.h"
+#include "features/order/presentation/reports/report_table_area.h"
 #include "features/order/presentation/reports/reports_page.h"
 #include "tests/support/english_on_screen.h"
 #include "tests/support/event_loop_click.h"
@@ -68,6 +72,40 @@ protected:
         test::clickInEventLoop(submit->button());
     }
 
+    // The search of the report on show finds a word of the report by what the table shows, and
+    // not by the English the report keeps for its exports. False when no cell shows such a word.
+    bool searchWhatTheReportShows(ReportsPage& page) {
+        ReportTableModel& model = page.table().model();
+        QString english, shown;
+        for (int r = 0; r < model.rowCount() && english.isEmpty(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString cell = model.shownRow(r).value(c), seen = model.index(r, c).data().toString();
+                if (cell != seen && !isAmountCell(cell)) {
+                    english = cell;
+                    shown = seen;
+                    break;
+                }
+            }
+        }
+        if (english.isEmpty()) return false;
+        auto* search = shownChild<QLineEdit>(page, QStringLiteral("reports_row_search"));
+        EXPECT_NE(search, nullptr);
+        if (!search) return true;
+        const int rows = model.rowCount();
+        // Devanagari arrives from the keyboard's input method as committed text.
+        QInputMethodEvent typed;
+        typed.setCommitString(shown);
+        QCoreApplication::sendEvent(search, &typed);
+        EXPECT_GE(model.rowCount(), 1) << "the search for " << shown.toStdString() << " finds no row";
+        search->clear();
+        QTest::keyClicks(search, english);
+        EXPECT_EQ(model.rowCount(), 0) << "the search finds the English " << english.toStdString()
+                                       << " that the table does not show";
+        search->clear();
+        EXPECT_EQ(model.rowCount(), rows);
+        return true;
+    }
+
     // A sheet of the checkout opened by the tile `tile`, looked at, and closed by its OK.
     void lookAtCheckoutSheet(const QString& tile) {
         SCOPED_TRACE(tile.toStdString());
@@ -120,25 +158,29 @@ TEST_P(SaleInALanguage, FromTheSignInToTheReceiptAndTheReportNothingShowsInEngli
     expectNoEnglish("the saved bill and its receipt");
 
     ASSERT_TRUE(test::openFromSideNavigation(window, QStringLiteral("nav_reports")));
+    ReportsPage* today = nullptr;
     ASSERT_TRUE(waitInEventLoop([&] {
         for (ReportsPage* page : window.findChildren<ReportsPage*>())
             if (page->isVisible() && !page->isLoading() && !page->isComputing() && page->result() &&
                 !page->result()->rows.isEmpty())
-                return true;
-        return false;
+                today = page;
+        return today != nullptr;
     })) << "today's report does not show the sale";
     expectNoEnglish("today's report");
+    bool searched = searchWhatTheReportShows(*today);
 
     // Every other report of the shop, each of every group: its title, summary, columns and the
     // rows on show.
     const auto reportShown = [this](int type) {
-        return waitInEventLoop([&] {
+        ReportsPage* shown = nullptr;
+        waitInEventLoop([&] {
             for (ReportsPage* page : window.findChildren<ReportsPage*>())
                 if (page->isVisible() && !page->isLoading() && !page->isComputing() && page->result() &&
                     int(page->result()->type) == type)
-                    return true;
-            return false;
+                    shown = page;
+            return shown != nullptr;
         });
+        return shown;
     };
     QStringList groups;
     for (QAbstractButton* chip : window.findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^reports_category_"))))
@@ -159,15 +201,18 @@ TEST_P(SaleInALanguage, FromTheSignInToTheReceiptAndTheReportNothingShowsInEngli
             ASSERT_NE(card, nullptr) << name.toStdString();
             const QString title = card->text();
             test::clickInEventLoop(card);
-            if (!reportShown(name.section(u'_', 2).toInt())) {
+            ReportsPage* page = reportShown(name.section(u'_', 2).toInt());
+            if (!page) {
                 ADD_FAILURE() << "the report " << name.toStdString() << " did not show";
                 continue;
             }
             expectNoEnglish(qPrintable(QStringLiteral("the report ") + name + QStringLiteral(" (") + title + u')'));
+            if (!searched) searched = searchWhatTheReportShows(*page);
             ++walked;
         }
     }
     EXPECT_GE(walked, 25) << "too few reports walked";
+    EXPECT_TRUE(searched) << "no report showed a word of the language to search for";
 }
 
 TEST_P(SaleInALanguage, TheFormOfANewItemShowsNoEnglish) {

@@ -1,5 +1,7 @@
 #include "features/order/domain/reports/report_table_query.h"
 
+#include "features/order/domain/reports/report_cell_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -34,13 +36,20 @@ int digitsAt(const QString& text, int from, int count) {
 
 }  // namespace
 
-ReportTableQuery::ReportTableQuery(QList<QStringList> rows) : m_rows(std::move(rows)) {
+ReportTableQuery::ReportTableQuery(QList<QStringList> rows, const ShownCell& shown) : m_rows(std::move(rows)) {
     m_lower.reserve(m_rows.size());
+    m_plainAmounts.reserve(m_rows.size());
     for (const QStringList& row : m_rows) {
-        QStringList lower;
+        QStringList lower, plainAmounts;
         lower.reserve(row.size());
-        for (const QString& cell : row) lower.append(cell.toLower());
+        for (int column = 0; column < int(row.size()); ++column) {
+            const QString& cell = row[column];
+            const QString seen = shown ? shown(column, cell) : cell;
+            lower.append(seen.toLower());
+            if (seen != cell && isAmountCell(cell)) plainAmounts.append(cell);
+        }
         m_lower.append(std::move(lower));
+        m_plainAmounts.append(std::move(plainAmounts));
     }
 }
 
@@ -118,10 +127,11 @@ std::vector<int> ReportTableQuery::apply(const QString& query, std::optional<int
     const QString needle = query.trimmed().toLower();
     std::vector<int> kept;
     kept.reserve(std::size_t(m_rows.size()));
+    const auto holds = [&needle](const QStringList& cells) {
+        return std::any_of(cells.cbegin(), cells.cend(), [&](const QString& cell) { return cell.contains(needle); });
+    };
     for (int r = 0; r < int(m_lower.size()); ++r) {
-        if (needle.isEmpty() ||
-            std::any_of(m_lower[r].cbegin(), m_lower[r].cend(), [&](const QString& cell) { return cell.contains(needle); }))
-            kept.push_back(r);
+        if (needle.isEmpty() || holds(m_lower[r]) || holds(m_plainAmounts[r])) kept.push_back(r);
     }
     if (sortColumn && *sortColumn >= 0) {
         const std::vector<SortKey>& keys = keysOf(*sortColumn);

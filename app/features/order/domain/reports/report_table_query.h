@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,15 +14,21 @@ namespace morvane {
 
 class ReportTableQuery final {
 public:
+    // How the cell of a column reads on the screen, given the column's index; no function reads
+    // each cell as it is. Called on the thread that makes the query.
+    using ShownCell = std::function<QString(int column, const QString& cell)>;
+
     // Keeps its own copy of `rows` (shared, not copied cell by cell). Made on any thread; then one
     // thread at a time, as a sort keeps the readings of its column for the next.
-    explicit ReportTableQuery(QList<QStringList> rows);
+    explicit ReportTableQuery(QList<QStringList> rows, const ShownCell& shown = {});
 
     const QList<QStringList>& rows() const { return m_rows; }
 
     // The indexes into `rows` of the rows that pass the search, in their new order. The query is
-    // trimmed and lower-cased and matches part of any cell of a row, also cells beyond the columns;
-    // a sort column below 0 or none keeps the report's order.
+    // trimmed and lower-cased and matches part of what any cell of a row shows, also cells beyond
+    // the columns; an amount shown grouped is found by its plain digits too, never a word by the
+    // English the report keeps; a sort column below 0 or none keeps the report's order. A cell that reads
+    // as no date nor number sorts by what it shows.
     std::vector<int> apply(const QString& query, std::optional<int> sortColumn, bool ascending) const;
 
     // Both cells in a report date form ("dd-MM-yyyy HH:mm", "dd-MM-yyyy"): by the instant; both
@@ -52,7 +59,8 @@ private:
     const std::vector<SortKey>& keysOf(int column) const;
 
     QList<QStringList> m_rows;
-    QList<QStringList> m_lower;  // the cells lower-cased, row by row
+    QList<QStringList> m_lower;  // what the cells show, lower-cased, row by row
+    QList<QStringList> m_plainAmounts;  // row by row, the plain amounts that show grouped
     mutable std::vector<std::optional<std::vector<SortKey>>> m_keys;  // by column, made on first sort
 };
 

@@ -77,6 +77,30 @@ TEST(ReportTableQuery, SearchIsTrimmedCaseFreeOverEveryCellAndKeepsOrder) {
     EXPECT_EQ(query.apply(QStringLiteral("tea"), 1, false), (std::vector<int>{1, 0, 3}));
 }
 
+TEST(ReportTableQuery, SearchFindsWhatTheCellsShowAndAnAmountByItsDigits) {
+    // A Hindi screen: the tender shows in its word, the amount grouped; the plain cells stay.
+    const QList<QStringList> rows = {{"INV-1", "Cash", "1234567.50"}, {"INV-2", "UPI", "80.00"}, {"INV-3", "Card", "2.00"}};
+    const ReportTableQuery query(rows, [](int column, const QString& cell) {
+        if (column == 1) return cell == QLatin1String("Cash") ? QStringLiteral("नकद") : cell == QLatin1String("Card") ? QStringLiteral("कार्ड") : cell;
+        return cell == QLatin1String("1234567.50") ? QStringLiteral("12,34,567.50") : cell;
+    });
+    struct Case {
+        const char* query;
+        std::vector<int> found;
+    };
+    const Case cases[] = {
+        {"नकद", {0}},          {"कार्ड", {2}},     {"upi", {1}},
+        {"12,34,567", {0}},    {"1234567", {0}},   {"inv", {0, 1, 2}},
+        {"34,5", {0}},         {"cash", {}},       {"card", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(query.apply(QString::fromUtf8(c.query), std::nullopt, true), c.found);
+    }
+    // The words sort as they show: कार्ड before नकद, whatever their English.
+    EXPECT_EQ(query.apply({}, 1, true), (std::vector<int>{1, 2, 0}));
+}
+
 TEST(ReportTableQuery, SortsEachColumnByItsReadingAndShortRowsAsEmpty) {
     const QList<QStringList> rows = {{"INV-3", "01-12-2026 10:00", "2,350.75"},
                                      {"INV-1", "02-01-2026 09:00", "-50.00"},

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_dictionaries.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 #include "features/order/domain/reports/report_cell_text.h"
@@ -15,11 +16,25 @@ namespace morvane {
 ReportTableModel::ReportTableModel(QObject* parent)
     : QAbstractTableModel(parent), m_table(std::make_shared<ReportTableQuery>(m_result.rows)) {}
 
+QString ReportTableModel::shownCell(AppLang lang, const QString& column, const QString& cell) {
+    const QString shown = shownReportCell(column, cell);
+    return AppDictionaries::of(lang).value(shown, shown);
+}
+
+ReportTableQuery::ShownCell ReportTableModel::shownCells(AppLang lang, QStringList columns) {
+    return [lang, columns = std::move(columns)](int column, const QString& cell) {
+        return shownCell(lang, columns.value(column), cell);
+    };
+}
+
 ReportTableModel::Retired ReportTableModel::setResult(const ReportResult& result,
                                                       std::shared_ptr<ReportTableQuery> prepared) {
     beginResetModel();
     Retired retired{.result = std::exchange(m_result, result), .table = {}};
-    retired.table = std::exchange(m_table, prepared ? std::move(prepared) : std::make_shared<ReportTableQuery>(m_result.rows));
+    retired.table = std::exchange(
+        m_table, prepared ? std::move(prepared)
+                          : std::make_shared<ReportTableQuery>(
+                                m_result.rows, shownCells(AppLanguageSettings::current(), m_result.columns)));
     m_shown = m_table->apply(m_query, m_sortColumn, m_ascending);
     endResetModel();
     return retired;
@@ -82,7 +97,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         // figures) stay English for its exports and show in the language of the screens; an amount
         // shows grouped; names, numbers and codes have no rendering and show as they are.
         return index.column() < row.size()
-                   ? t(shownReportCell(m_result.columns.value(index.column()), row[index.column()]))
+                   ? shownCell(AppLanguageSettings::current(), m_result.columns.value(index.column()), row[index.column()])
                    : QString();
     case Qt::FontRole: {
         QFont font;

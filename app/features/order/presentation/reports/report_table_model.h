@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/order/domain/reports/report_result.h"
 #include "features/order/domain/reports/report_table_query.h"
 
@@ -43,6 +44,13 @@ public:
     const QStringList& shownRow(int row) const { return m_result.rows[m_shown[std::size_t(row)]]; }
     // "120 rows" without a search, "3 of 120" with one.
     QString rowCountLabel() const;
+    // A report's cell as the screen shows it in `lang`: a word of the report (a tender, a kind of
+    // entry, a status) in that language, an amount grouped, a name, number or code as it is. The
+    // search finds what this shows. Reads nothing but the dictionaries, so a worker may call it.
+    static QString shownCell(AppLang lang, const QString& column, const QString& cell);
+    // shownCell for the cells of a report with these columns, for its search.
+    static ReportTableQuery::ShownCell shownCells(AppLang lang, QStringList columns);
+
     // The column headed exactly "Items", whose cells look like links.
     bool isItemsColumn(int column) const;
 

@@ -345,9 +345,12 @@ void ReportsPage::scheduleCompute(bool silent) {
     }
     redraw();
     const QDateTime at = now();
-    const auto compute = [bundle, filters, at, type] {
+    // The search finds what the table shows, in the language of the screens when the report began.
+    const AppLang lang = AppLanguageSettings::current();
+    const auto compute = [bundle, filters, at, type, lang] {
         ComputedReport computed{.result = ReportEngine::generate(*bundle, filters, at, type), .table = {}};
-        computed.table = std::make_shared<ReportTableQuery>(computed.result.rows);
+        computed.table = std::make_shared<ReportTableQuery>(
+            computed.result.rows, ReportTableModel::shownCells(lang, computed.result.columns));
         return computed;
     };
     QFuture<ComputedReport> future;
