@@ -102,7 +102,13 @@ shot qr-orders
 # ---- settings
 click Settings --role "push button"
 shot settings
-for page in "Backup:backup" "Staff users:staff-users" "Active devices:active-devices" "Business setup:business-setup"; do
+click "Staff users" --role label; click "Add user"
+type_text 9822099999; click "Display name" --role text; type_text "Suresh"
+click "Create user" --role "push button"; wait_for Replace --role "push button"
+wait_for "Staff saved" --gone --timeout 30
+shot staff-users
+click Back --role "push button"
+for page in "Backup:backup" "Active devices:active-devices" "Business setup:business-setup"; do
   click "${page%%:*}" --role label
   shot "${page#*:}"
   click Back --role "push button"
