@@ -79,6 +79,10 @@ void StowboxImpl::whenCheckpointAheadWanted(std::function<void()> call) {
     m_backendManager->whenCheckpointAheadWanted(std::move(call));
 }
 
+void StowboxImpl::runDiskWaitsWith(DiskWaitRunner runner) {
+    m_backendManager->runDiskWaitsWith(std::move(runner));
+}
+
 bool StowboxImpl::checkpointAheadStep() {
     if (m_backendManager->checkpointAheadStep()) return true;
     for (const auto& [name, box] : m_openBoxes)

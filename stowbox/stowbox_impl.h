@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "stowbox/backend/backend_manager.h"
+#include "stowbox/backend/disk_wait.h"
 #include "stowbox/box/box.h"
 #include "stowbox/registry/type_registry_impl.h"
 
@@ -78,6 +79,10 @@ public:
     // call set, no step is wanted and compactions checkpoint all at once, as they always did.
     void whenCheckpointAheadWanted(std::function<void()> call);
     bool checkpointAheadStep();
+    // From now on a step that syncs a box file hands its wait for the disk to `runner` and returns
+    // while it waits (CommitLog::runDiskWaitsWith); empty, as at first, each step waits itself.
+    // Setting it takes the outcome of a wait still under way first.
+    void runDiskWaitsWith(DiskWaitRunner runner);
 
     std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const override;
     void unregisterBox(const std::string& name) override;

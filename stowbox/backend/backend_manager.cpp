@@ -37,6 +37,7 @@ std::shared_ptr<CommitLog> BackendManager::commitLogFor(const std::string& folde
     if (!log) {
         log = std::make_shared<CommitLog>(m_fs, folder, m_clock);
         log->whenCheckpointAheadWanted(m_checkpointAheadWanted);
+        log->runDiskWaitsWith(m_diskWaitRunner);
         kept = log;
     }
     // At each open while another engine holds it: once it lets go, the next open here must
@@ -68,6 +69,12 @@ void BackendManager::whenCheckpointAheadWanted(std::function<void()> call) {
     for (const auto& [folder, kept] : m_commitLogs)
         if (const std::shared_ptr<CommitLog> log = kept.lock())
             log->whenCheckpointAheadWanted(m_checkpointAheadWanted);
+}
+
+void BackendManager::runDiskWaitsWith(DiskWaitRunner runner) {
+    m_diskWaitRunner = std::move(runner);
+    for (const auto& [folder, kept] : m_commitLogs)
+        if (const std::shared_ptr<CommitLog> log = kept.lock()) log->runDiskWaitsWith(m_diskWaitRunner);
 }
 
 bool BackendManager::checkpointAheadStep() {

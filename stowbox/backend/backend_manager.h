@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "stowbox/backend/disk_wait.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/backend/storage_backend_vm.h"
 
@@ -44,6 +45,8 @@ public:
     // checkpointAheadStep), for every folder's log, those made later too.
     void whenCheckpointAheadWanted(std::function<void()> call);
     bool checkpointAheadStep();
+    // CommitLog::runDiskWaitsWith, for every folder's log, those made later too.
+    void runDiskWaitsWith(DiskWaitRunner runner);
     // CommitLog::syncRenamesStep, for the first folder whose log has renames waiting.
     bool syncRenamesStep();
 
@@ -56,6 +59,7 @@ private:
     MillisecondClock m_clock;
     std::map<std::string, std::weak_ptr<CommitLog>> m_commitLogs;  // by folder
     std::function<void()> m_checkpointAheadWanted;
+    DiskWaitRunner m_diskWaitRunner;
 };
 
 }  // namespace stowbox

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <utility>
 
 #include "stowbox/backend/file_system.h"
 #include "stowbox/crypto/crc32.h"
@@ -84,6 +85,8 @@ CommitLog::CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, Millise
     : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)), m_boot(m_fs->bootStamp()) {}
 
 CommitLog::~CommitLog() {
+    // Each box took the outcome of its sync as it left; the wait must still end before its file goes.
+    (void)m_stepWait.join();
     // A log whose checkpoint failed keeps its records for the next open to replay.
     if (!m_lock || !m_holding.empty() || !m_kept.empty()) return;
     try {
@@ -239,6 +242,7 @@ std::vector<StorageBackendVm*> CommitLog::unnamed(std::span<StorageBackendVm* co
 }
 
 void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
+    endStepSync(false);
     syncRenamesStep();
     if (m_disarmFailed)
         for (StorageBackendVm* box : boxes)
@@ -399,6 +403,7 @@ bool CommitLog::compactionWaits(const StorageBackendVm& box) const {
 }
 
 bool CommitLog::checkpointAheadStep() {
+    endStepSync(true);
     if (!takesStepsAhead() || m_end <= kHalfFull || m_holding.empty()) return false;
     if (std::any_of(m_holding.begin(), m_holding.end(),
                     [](const StorageBackendVm* box) { return box->refusesWrites(); }))
@@ -421,7 +426,7 @@ bool CommitLog::checkpointAheadStep() {
         for (std::size_t i = 0; i < m_holding.size(); ++i) {
             StorageBackendVm* box = m_holding[(m_nextAhead + i) % m_holding.size()];
             if (!box->onlyInCommitLog()) continue;
-            box->syncFile();
+            syncFileOfStep(*box);
             m_nextAhead = (m_nextAhead + i + 1) % m_holding.size();
             return true;
         }
@@ -430,7 +435,35 @@ bool CommitLog::checkpointAheadStep() {
     return true;
 }
 
+void CommitLog::runDiskWaitsWith(DiskWaitRunner runner) {
+    endStepSync(false);
+    m_runner = std::move(runner);
+}
+
+void CommitLog::syncFileOfStep(StorageBackendVm& box) {
+    m_stepSync = StepSync{&box, box.beginFileSync()};
+    m_stepWait.start(m_runner, box.fileSyncWait());
+    // Waited for here: its outcome at once, as a sync of the step's own.
+    if (!m_runner) endStepSync(true);
+}
+
+void CommitLog::endStepSync(bool raise) {
+    if (!m_stepSync) return;
+    const std::exception_ptr failure = m_stepWait.join();
+    const StepSync ended = *std::exchange(m_stepSync, std::nullopt);
+    ended.box->endFileSync(ended.start, failure);
+    if (!failure) return;
+    if (raise) std::rethrow_exception(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        std::cerr << "The box file of " << ended.box->boxName() << " could not be synced; the box refuses writes: "
+                  << e.what() << std::endl;
+    }
+}
+
 bool CommitLog::syncsRenameLater(StorageBackendVm& box) {
+    endStepSync(false);
     if (!takesStepsAhead()) return false;
     if (std::find(m_renamed.begin(), m_renamed.end(), &box) == m_renamed.end()) m_renamed.push_back(&box);
     m_wanted();
@@ -438,6 +471,7 @@ bool CommitLog::syncsRenameLater(StorageBackendVm& box) {
 }
 
 bool CommitLog::syncRenamesStep() {
+    endStepSync(false);
     if (m_renamed.empty()) return false;
     const std::vector<StorageBackendVm*> renamed = std::move(m_renamed);
     m_renamed.clear();
@@ -542,12 +576,14 @@ void CommitLog::requireRewritable(const std::string& box) const {
 }
 
 void CommitLog::settle(const StorageBackendVm& box) {
+    endStepSync(false);
     requireRewritable(box.boxName());
     if (holds(box)) checkpoint();
 }
 
 void CommitLog::leave(const StorageBackendVm& box) {
     try {
+        endStepSync(false);
         if (std::find(m_renamed.begin(), m_renamed.end(), &box) != m_renamed.end()) syncRenamesStep();
         if (holds(box)) checkpoint();
     } catch (...) {

@@ -43,11 +43,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "stowbox/backend/commit_record.h"
+#include "stowbox/backend/disk_wait.h"
 #include "stowbox/backend/storage_backend_vm.h"
 
 namespace stowbox {
@@ -125,6 +127,11 @@ public:
     // log is broken, keeps commits or holds a box that refuses writes, which a checkpoint all at
     // once deals with. A failed sync raises, and that box refuses writes as after a failed flush.
     bool checkpointAheadStep();
+    // From now on a step that syncs a box file leaves the wait for the disk to `runner`, and the
+    // step returns while it waits; the next step, and anything else that touches the log or its
+    // boxes' files first, takes its outcome, waiting for it if it has not ended. A failure the
+    // next step takes raises there; elsewhere it is reported, and the box refuses writes either way.
+    void runDiskWaitsWith(DiskWaitRunner runner);
 
     // After a compaction between writes renamed its copy over `box`'s file, the copy synced: whether
     // the rename waits for the folder's next sync, which then makes every rename since durable at
@@ -171,6 +178,10 @@ private:
     bool holds(const StorageBackendVm& box) const;
     std::string path() const;
     std::string lockPath() const;
+    // A step's sync of the box file, through the runner when there is one.
+    void syncFileOfStep(StorageBackendVm& box);
+    // Takes the outcome of the step's sync under way, if any; raises its failure only when `raise`.
+    void endStepSync(bool raise);
 
     // Constant after construction
     std::shared_ptr<FileSystem> m_fs;
@@ -203,6 +214,14 @@ private:
     std::vector<StorageBackendVm*> m_renamed;  // whose compaction's rename waits for the folder's sync
     std::size_t m_stepsAhead = 0;    // steps of the checkpoint ahead of need since the last checkpoint
     std::size_t m_nextAhead = 0;     // where in m_holding its next step looks for a file to sync
+    DiskWaitRunner m_runner;         // see runDiskWaitsWith
+    // The step's sync of a box file another thread waits for, until its outcome is taken.
+    struct StepSync {
+        StorageBackendVm* box;
+        StorageBackendVm::FileSyncStart start;
+    };
+    std::optional<StepSync> m_stepSync;
+    DiskWait m_stepWait;
 };
 
 }  // namespace stowbox

@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -838,6 +841,105 @@ TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushed
             EXPECT_EQ(reopened.holding(key), (std::vector<bool>{true, true, true})) << key;
         EXPECT_EQ(reopened.boxes[2].containsKey("unflushed"), steps >= 1);
     }
+}
+
+// The waits a runner was handed, each run on a thread of its own once they are let go; which
+// threads ran them. As the program's runner, it runs every wait it is handed.
+class OffThreadWaits {
+public:
+    DiskWaitRunner runner() {
+        return [this](std::function<void()> wait) {
+            ++m_handed;
+            m_threads.emplace_back([this, wait = std::move(wait)] {
+                m_gate.wait();
+                wait();
+                const std::lock_guard lock(m_mutex);
+                m_ranOn.push_back(std::this_thread::get_id());
+            });
+        };
+    }
+    void letGo() {
+        if (!std::exchange(m_letGo, true)) m_release.set_value();
+    }
+    std::size_t handed() const { return m_handed; }
+    std::vector<std::thread::id> ranOn() {
+        const std::lock_guard lock(m_mutex);
+        return m_ranOn;
+    }
+    ~OffThreadWaits() {
+        letGo();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_gate = m_release.get_future().share();
+    bool m_letGo = false;
+    std::size_t m_handed = 0;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_ranOn;
+};
+
+// A step that syncs a box file returns before the disk has answered, and the shop writes on
+// meanwhile; the sync runs on the runner's thread, and the flush that comes before the next step
+// takes its outcome first. Every flushed change, the one made during the wait too, survives a
+// power cut after the checkpoint.
+TEST_F(CommitLogTest, AStepLeavesTheSyncOfABoxFileToTheRunnerAndTheShopWritesOnMeanwhile) {
+    auto shop = openShop();
+    const FilledLog filled = fillTheLog(*shop, *m_fs, CommitLog::kHalfFull + (1 << 20), 0);
+    ASSERT_GT(filled.asked, 0u);
+    OffThreadWaits waits;
+    shop->engine.runDiskWaitsWith(waits.runner());
+
+    shop->boxes[2].put("unflushed", Value(1));
+    ASSERT_TRUE(shop->engine.checkpointAheadStep());
+    EXPECT_EQ(waits.handed(), 0u) << "the commit of the unflushed write is a sync of the log, taken as it was";
+    const std::size_t syncs = m_fs->count(Op::Sync);
+    ASSERT_TRUE(shop->engine.checkpointAheadStep());
+    EXPECT_EQ(waits.handed(), 1u);
+    EXPECT_EQ(m_fs->count(Op::Sync), syncs) << "the step waited for the disk itself";
+
+    shop->write("during", 7);
+    waits.letGo();
+    shop->flush();
+    std::size_t steps = 0;
+    while (shop->engine.checkpointAheadStep()) ASSERT_LT(++steps, 10u);
+    // The file synced during the flush holds bytes of it that only the log has: it is synced again.
+    EXPECT_EQ(waits.handed(), 4u) << "one wait for each box file, and one more for the first";
+    for (const std::thread::id thread : waits.ranOn()) EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 4u + 1 + 1) << "the box files, the flush, the new header";
+
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    Shop reopened(m_folder.path(), m_fs);
+    for (const std::string& key : {std::string("before"), "large-" + std::to_string(filled.rounds - 1),
+                                   std::string("during")})
+        EXPECT_EQ(reopened.holding(key), (std::vector<bool>{true, true, true})) << key;
+    EXPECT_TRUE(reopened.boxes[2].containsKey("unflushed"));
+}
+
+// A sync that fails on the runner's thread is told by the next step, and its box refuses writes
+// as after a failed flush; the others go on.
+TEST_F(CommitLogTest, ASyncThatFailedOffThreadIsRaisedByTheNextStepAndItsBoxRefusesWrites) {
+    auto shop = openShop();
+    ASSERT_GT(fillTheLog(*shop, *m_fs, CommitLog::kHalfFull + (1 << 20), 0).asked, 0u);
+    OffThreadWaits waits;
+    shop->engine.runDiskWaitsWith(waits.runner());
+    m_fs->failNth(Op::Sync, 1);
+    ASSERT_TRUE(shop->engine.checkpointAheadStep());
+    ASSERT_EQ(waits.handed(), 1u);
+    waits.letGo();
+    EXPECT_THROW(shop->engine.checkpointAheadStep(), StowboxError);
+    std::size_t refusing = 0;
+    for (Box<Value>& box : shop->boxes) {
+        try {
+            box.put("after", Value(1));
+        } catch (const StowboxError&) {
+            ++refusing;
+        }
+    }
+    EXPECT_EQ(refusing, 1u);
 }
 
 // A compaction the rule calls for while the log holds bytes of its box would checkpoint first, all

@@ -206,6 +206,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     if (!m_keyIndexKept || m_keyIndexEnd > offset) forgetKeyIndex();
     m_tail.forget();
     m_unsynced = true;
+    ++m_changes;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
     m_unsynced = false;
@@ -280,6 +281,7 @@ void StorageBackendVm::appendFrames(EncodedFrames& encoded, std::span<Frame> fra
     assert(encoded.lengths.size() == frames.size());
     requireWritable();
     m_unsynced = true;
+    ++m_changes;
     try {
         m_writeFile->writeAt(m_writeOffset, encoded.bytes);
     } catch (const std::exception&) {
@@ -328,6 +330,32 @@ void StorageBackendVm::syncFile() {
         refuseAfterFailedSync();
         throw;
     }
+}
+
+StorageBackendVm::FileSyncStart StorageBackendVm::beginFileSync() const {
+    requireWritable();
+    return {.syncedEnd = m_writeOffset, .changes = m_changes};
+}
+
+std::function<void()> StorageBackendVm::fileSyncWait() const {
+    // The handle outlives the wait: nothing closes or replaces it before the wait is ended.
+    return [file = m_writeFile.get()] { file->sync(); };
+}
+
+void StorageBackendVm::endFileSync(const FileSyncStart& start, std::exception_ptr failure) {
+    if (failure) {
+        refuseAfterFailedSync();
+        return;
+    }
+    // Whatever the file held when the sync began is on disk, the bytes of the log as it was
+    // found among them; what came after may not be.
+    m_foundUnsynced = false;
+    if (m_durableEnd <= start.syncedEnd) m_onlyInCommitLog = false;
+    if (m_changes != start.changes) return;
+    m_unsynced = false;
+    m_fileUnsynced = false;
+    m_durableEnd = m_writeOffset;
+    m_tail.dropBefore(CommitPiece::precedingStartOf(m_durableEnd));
 }
 
 bool StorageBackendVm::syncFoundFile() {
@@ -405,6 +433,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // A compaction can wait for the next open, which replays the commits the log keeps first.
     if (m_commitLog && m_commitLog->keeps(m_files.name)) return;
     if (m_commitLog) m_commitLog->settle(*this);
+    // The settling ends a sync of the file another thread waited for, which may have failed.
+    requireWritable();
     // Stays set when the compaction fails, so a box whose log is shorter than its index says
     // is not copied again and again while it stays open.
     m_compactionScheduled = true;
@@ -425,6 +455,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The index names the old log's offsets; a crash after the rename must not find it.
     forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
+    ++m_changes;
     m_fs->rename(m_files.compactionCopy, m_files.log);
     try {
         openLog();
@@ -478,9 +509,11 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 void StorageBackendVm::clear() {
     requireWritable();
     if (m_commitLog) m_commitLog->settle(*this);
+    requireWritable();
     forgetKeyIndex();
     m_unsynced = true;
     m_fileUnsynced = true;
+    ++m_changes;
     m_tail.forget();
     m_writeFile->truncate(0);
     m_writeOffset = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +130,17 @@ public:
     void committed(std::uint64_t end);
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
     void syncFile();
+    // The same sync, waited for on another thread while the box goes on: begun and ended on the
+    // box's own thread, the wait alone (fileSyncWait) elsewhere, before the file changes otherwise
+    // than by an append. What it makes durable is what the file held when it began.
+    struct FileSyncStart {
+        std::uint64_t syncedEnd;  // the log's length when the sync began
+        std::uint64_t changes;    // of the file then, see m_changes
+    };
+    FileSyncStart beginFileSync() const;
+    std::function<void()> fileSyncWait() const;
+    // Takes what the wait found: on a failure the box refuses writes, as after a failed flush.
+    void endFileSync(const FileSyncStart& start, std::exception_ptr failure);
     // Then the first commit that carries the box's appends needs no sync of its file beside the
     // commit log's.
     bool syncFoundFile() override;
@@ -193,6 +205,9 @@ private:
     // syncs the file before the log forgets them.
     bool m_onlyInCommitLog = false;
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
+    // Counts the attempts to change the log's bytes or length, so that a sync waited for
+    // elsewhere tells whether the file it synced is still the whole of it.
+    std::uint64_t m_changes = 0;
 };
 
 }  // namespace stowbox
