@@ -100,9 +100,12 @@ std::optional<stowbox::Key> keyOf(const ordered_json& json) {
 // What the change writes to the box "stock_lots": the lots it adds or changes, and the ones that
 // leave the box. A lot the change leaves as it was is neither written again nor stamped: nothing
 // of it is new to other counters, and a sale would otherwise queue every lot of each product sold.
+// Beside each put stands the lot as the box held it (none for a new lot), and the lots that leave
+// are the box's own: what an undo of the change puts back.
 struct LotWrites {
     stowbox::Box<StockLotModel>::Entries puts;
-    std::vector<QString> gone;  // lot ids
+    std::vector<const StockLotModel*> before;  // one for each put; nullptr for a lot the change adds
+    std::vector<const StockLotModel*> gone;
 };
 
 LotWrites lotWritesOf(const StockChange& change) {
@@ -114,12 +117,85 @@ LotWrites lotWritesOf(const StockChange& change) {
         for (const StockLot& lot : staged) {
             auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
             const auto found = stored.find(lot.id);
-            if (found == stored.end() || !(*found->second == *model)) writes.puts.emplace_back(recordKey(lot.id), std::move(model));
+            const StockLotModel* before = found == stored.end() ? nullptr : found->second;
+            if (!before || !(*before == *model)) {
+                writes.puts.emplace_back(recordKey(lot.id), std::move(model));
+                writes.before.push_back(before);
+            }
             if (found != stored.end()) stored.erase(found);
         }
-        for (const auto& [id, gone] : stored) writes.gone.push_back(id);
+        for (const auto& [id, gone] : stored) writes.gone.push_back(gone);
     }
     return writes;
+}
+
+// Whether the lot became `after` by a change of its quantity alone, as a sale leaves the lots it
+// takes from: its undo then needs only the quantity it held.
+bool onlyQtyChanged(const StockLotModel& before, const StockLotModel& after) {
+    StockLotModel probe = before;
+    probe.qty = after.qty;
+    return probe == after;
+}
+
+std::vector<stowbox::Key> keysOf(const std::vector<const StockLotModel*>& lots) {
+    std::vector<stowbox::Key> keys;
+    keys.reserve(lots.size());
+    for (const StockLotModel* lot : lots) keys.push_back(recordKey(lot->id));
+    return keys;
+}
+
+// The "undo" record's text, of the change that writes `lots` to the box "stock_lots".
+std::string undoRecord(const StockChange& change, const LotWrites& lots,
+                       const stowbox::Box<PurchaseInvoiceModel>& invoices) {
+    JsonTextWriter out;
+    out.beginObject().key("state").text(QString::fromLatin1(kUndo));
+
+    out.key("movements").beginArray();
+    for (const StockMovement& movement : change.movements()) out.text(movement.id);
+    out.endArray();
+
+    // A product's stock, and its price and supplier where the change sets them anew (a purchase).
+    out.key("products").beginArray();
+    for (const auto& [id, staged] : change.products()) {
+        const Product* before = change.storedProduct(id);
+        if (!before) continue;
+        out.beginObject().key("id").text(id).key("stock").real(before->stock);
+        if (staged.purchasePrice != before->purchasePrice) out.key("purchasePrice").real(before->purchasePrice);
+        if (staged.supplierName != before->supplierName) out.key("supplierName").text(before->supplierName);
+        out.endObject();
+    }
+    out.endArray();
+
+    // The lots the change rewrites or takes out, as they stood: only the quantity of one whose
+    // quantity alone changes.
+    out.key("lotsBefore").beginArray();
+    for (std::size_t i = 0; i < lots.puts.size(); ++i) {
+        const StockLotModel* before = lots.before[i];
+        if (!before) continue;
+        if (onlyQtyChanged(*before, *lots.puts[i].second))
+            out.beginObject().key("id").text(before->id).key("qty").real(before->qty).endObject();
+        else
+            writeLot(out, *before);
+    }
+    for (const StockLotModel* gone : lots.gone) writeLot(out, *gone);
+    out.endArray();
+
+    out.key("lotsAdded").beginArray();
+    for (std::size_t i = 0; i < lots.puts.size(); ++i)
+        if (!lots.before[i]) out.text(lots.puts[i].second->id);
+    out.endArray();
+
+    out.key("invoices").beginArray();
+    for (const auto& [id, staged] : change.invoices()) {
+        const std::shared_ptr<PurchaseInvoiceModel> before = invoices.get(staged.key);
+        if (!before) continue;
+        out.beginObject().key("key");
+        writeKey(out, staged.key);
+        out.key("dueAmount").real(before->dueAmount).key("paidAmount").real(before->paidAmount).endObject();
+    }
+    out.endArray();
+
+    return out.endObject().take();
 }
 
 // The records the change stamps for sync: its movements and products, the lots it writes, and
@@ -138,9 +214,64 @@ Touches touchesOf(const StockChange& change, const LotWrites& lots) {
     for (const StockMovement& movement : change.movements()) touches.kept.push_back({stock, movement.id});
     for (const auto& [id, staged] : change.products()) touches.kept.push_back({product, id});
     for (const auto& [key, model] : lots.puts) touches.kept.push_back({lot, model->id});
-    for (const QString& id : lots.gone) touches.gone.push_back({lot, id});
+    for (const StockLotModel* gone : lots.gone) touches.gone.push_back({lot, gone->id});
     for (const auto& [id, invoice] : change.invoices()) touches.kept.push_back({QStringLiteral("purchase"), id});
     return touches;
+}
+
+// Puts back the lots the change rewrote or took out, and takes out those it added. A lot noted by
+// its quantity alone differs from what the box holds, the change's version or the one before it,
+// in nothing else.
+void putBackLots(stowbox::Box<StockLotModel>& lots, const ordered_json& record) {
+    std::vector<stowbox::Key> added;
+    for (const ordered_json& id : listOf(record, "lotsAdded")) {
+        if (!id.is_string()) continue;
+        const stowbox::Key key = recordKey(QString::fromStdString(id.get<std::string>()));
+        if (lots.containsKey(key)) added.push_back(key);
+    }
+    stowbox::Box<StockLotModel>::Entries restored;
+    for (const ordered_json& before : listOf(record, "lotsBefore")) {
+        const stowbox::Key key = recordKey(textOf(before, "id"));
+        const std::shared_ptr<StockLotModel> stored = lots.get(key);
+        StockLotModel model;
+        if (before.contains("productId")) {
+            model = lotOf(before);
+        } else {
+            if (!stored) continue;
+            model = *stored;
+            model.qty = realOf(before, "qty");
+        }
+        if (stored && *stored == model) continue;
+        restored.emplace_back(key, std::make_shared<StockLotModel>(std::move(model)));
+    }
+    if (!added.empty()) lots.deleteAll(added);
+    if (!restored.empty()) lots.putAll(std::move(restored));
+}
+
+// The same from a record of an earlier version, which held every lot of each product the change
+// touched: the product's lots become that list again.
+void putBackWholeLotLists(stowbox::Box<StockLotModel>& lots, const ordered_json& record) {
+    for (const ordered_json& entry : listOf(record, "lots")) {
+        const QString productId = textOf(entry, "productId");
+        std::map<QString, StockLotModel> wanted;
+        for (const ordered_json& lot : listOf(entry, "lots")) {
+            StockLotModel model = lotOf(lot);
+            wanted.insert_or_assign(model.id, std::move(model));
+        }
+        std::vector<stowbox::Key> gone;
+        for (const StockLot& stored : storedLotsOf(lots, productId)) {
+            const auto found = wanted.find(stored.id);
+            if (found == wanted.end())
+                gone.push_back(recordKey(stored.id));
+            else if (found->second == StockLotModel::fromEntity(stored))
+                wanted.erase(found);
+        }
+        stowbox::Box<StockLotModel>::Entries restored;
+        for (auto& [id, model] : wanted)
+            restored.emplace_back(recordKey(id), std::make_shared<StockLotModel>(std::move(model)));
+        if (!gone.empty()) lots.deleteAll(gone);
+        if (!restored.empty()) lots.putAll(std::move(restored));
+    }
 }
 
 // A step's records and queue records are made durable together; a box the step did not write has
@@ -178,15 +309,15 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
 
-    const std::string undoText = undoOnDisk ? *staged : undoRecord(change);
     LotWrites lots = lotWritesOf(change);
+    const std::string undoText = undoOnDisk ? *staged : undoRecord(change, lots, m_boxes.purchaseInvoices);
     const Touches touches = touchesOf(change, lots);
     try {
         if (!undoOnDisk) {
             m_boxes.settings.put(kKey, stowbox::Value(undoText));
             if (!keptInOrder) m_boxes.settings.flush();
         }
-        write(change, std::move(lots.puts), lots.gone);
+        write(change, std::move(lots.puts), keysOf(lots.gone));
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
         if (point == PointOfCommit::afterCallersFlush) {
             m_waitingEnd = std::move(stamps);
@@ -212,7 +343,7 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
 std::string StockJournal::stage(const StockChange& change) {
     recover();
     if (change.isEmpty()) return {};
-    std::string undoText = undoRecord(change);
+    std::string undoText = undoRecord(change, lotWritesOf(change), m_boxes.purchaseInvoices);
     m_boxes.settings.put(kKey, stowbox::Value(undoText));
     return undoText;
 }
@@ -253,50 +384,8 @@ void StockJournal::recover() {
     m_boxes.settings.flush();
 }
 
-std::string StockJournal::undoRecord(const StockChange& change) const {
-    JsonTextWriter out;
-    out.beginObject().key("state").text(QString::fromLatin1(kUndo));
-
-    out.key("movements").beginArray();
-    for (const StockMovement& movement : change.movements()) out.text(movement.id);
-    out.endArray();
-
-    out.key("products").beginArray();
-    for (const auto& [id, staged] : change.products()) {
-        const Product* before = change.storedProduct(id);
-        if (!before) continue;
-        out.beginObject()
-            .key("id").text(id)
-            .key("stock").real(before->stock)
-            .key("purchasePrice").real(before->purchasePrice)
-            .key("supplierName").text(before->supplierName)
-            .endObject();
-    }
-    out.endArray();
-
-    out.key("lots").beginArray();
-    for (const auto& [productId, staged] : change.lots()) {
-        out.beginObject().key("productId").text(productId).key("lots").beginArray();
-        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId)) writeLot(out, *lot);
-        out.endArray().endObject();
-    }
-    out.endArray();
-
-    out.key("invoices").beginArray();
-    for (const auto& [id, staged] : change.invoices()) {
-        const std::shared_ptr<PurchaseInvoiceModel> before = m_boxes.purchaseInvoices.get(staged.key);
-        if (!before) continue;
-        out.beginObject().key("key");
-        writeKey(out, staged.key);
-        out.key("dueAmount").real(before->dueAmount).key("paidAmount").real(before->paidAmount).endObject();
-    }
-    out.endArray();
-
-    return out.endObject().take();
-}
-
 void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
-                         const std::vector<QString>& goneLots) {
+                         const std::vector<stowbox::Key>& goneLots) {
     MovementBox::Entries movements;
     movements.reserve(change.movements().size());
     for (const StockMovement& movement : change.movements()) {
@@ -314,12 +403,7 @@ void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>:
         products.emplace_back(recordKey(id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
     if (!products.empty()) m_boxes.products.putAll(std::move(products));
 
-    if (!goneLots.empty()) {
-        std::vector<stowbox::Key> keys;
-        keys.reserve(goneLots.size());
-        for (const QString& id : goneLots) keys.push_back(recordKey(id));
-        m_boxes.lots.deleteAll(keys);
-    }
+    if (!goneLots.empty()) m_boxes.lots.deleteAll(goneLots);
     if (!lots.empty()) m_boxes.lots.putAll(std::move(lots));
 
     stowbox::Box<PurchaseInvoiceModel>::Entries invoices;
@@ -343,33 +427,15 @@ void StockJournal::undo(const ordered_json& record) {
         if (!stored) continue;
         Product product = stored->toEntity();
         product.stock = realOf(before, "stock");
-        product.purchasePrice = realOf(before, "purchasePrice");
-        product.supplierName = textOf(before, "supplierName");
+        // Absent where the change left them as they were.
+        if (before.contains("purchasePrice")) product.purchasePrice = realOf(before, "purchasePrice");
+        if (before.contains("supplierName")) product.supplierName = textOf(before, "supplierName");
         if (product == stored->toEntity()) continue;
         m_boxes.products.put(key, std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
     }
 
-    for (const ordered_json& entry : listOf(record, "lots")) {
-        const QString productId = textOf(entry, "productId");
-        std::map<QString, StockLotModel> wanted;
-        for (const ordered_json& lot : listOf(entry, "lots")) {
-            StockLotModel model = lotOf(lot);
-            wanted.insert_or_assign(model.id, std::move(model));
-        }
-        std::vector<stowbox::Key> gone;
-        for (const StockLot& stored : storedLotsOf(m_boxes.lots, productId)) {
-            const auto found = wanted.find(stored.id);
-            if (found == wanted.end())
-                gone.push_back(recordKey(stored.id));
-            else if (found->second == StockLotModel::fromEntity(stored))
-                wanted.erase(found);
-        }
-        stowbox::Box<StockLotModel>::Entries restored;
-        for (auto& [id, model] : wanted)
-            restored.emplace_back(recordKey(id), std::make_shared<StockLotModel>(std::move(model)));
-        if (!gone.empty()) m_boxes.lots.deleteAll(gone);
-        if (!restored.empty()) m_boxes.lots.putAll(std::move(restored));
-    }
+    putBackLots(m_boxes.lots, record);
+    putBackWholeLotLists(m_boxes.lots, record);
 
     for (const ordered_json& before : listOf(record, "invoices")) {
         const std::optional<stowbox::Key> key = keyOf(before);

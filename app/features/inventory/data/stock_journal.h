@@ -18,9 +18,10 @@ class SyncMeta;
 // The boxes are separate files, so a change spans several appends that a crash or a failing disk
 // can cut anywhere. The journal is one key in the box "settings", "stock_journal_v1":
 //
-//   1. "undo": what every record of the change held before it (the products' stock, purchase price
-//      and supplier, each product's full list of lots, the invoices' dues), and the ids of the new
-//      movements. Written and flushed before the first record is touched.
+//   1. "undo": what the change alters held before it (the products' stock, and their purchase
+//      price and supplier where it sets them; the lots it rewrites or takes out, only the quantity
+//      of those whose quantity alone it changes; the invoices' dues), and the ids of the new
+//      movements and lots. Written and flushed before the first record is touched.
 //   2. The records, the change's sync queue records and the new movements' stamps (kept in a box
 //      of their own, "stock_stamps") are written, and their boxes flushed together. A queue record
 //      only marks its record for the next push, which is built from the stamps, so it may reach
@@ -96,13 +97,12 @@ public:
     void recover();
 
 private:
-    // The "undo" record's text.
-    std::string undoRecord(const StockChange& change) const;
     // Whether "settings" holds `undoText` as the journal.
     bool stands(const std::string& undoText) const;
     // Writes the change's records, with the lots it puts and the ids of those it deletes; the
     // commit flushes them with their queue records.
-    void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots, const std::vector<QString>& goneLots);
+    void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
+               const std::vector<stowbox::Key>& goneLots);
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
     void clearJournal();

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "features/inventory/data/lots_by_product.h"
+#include "features/inventory/data/stock_change.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/stock_test_shop.h"
 
@@ -192,6 +194,84 @@ TEST(StockJournal, AChangeThatCouldNotBeUndoneIsSettledBeforeTheRetrySoTheRetryC
     shop.repository().prepareAtStart();
     EXPECT_EQ(shop.movements().size(), 1);
     EXPECT_EQ(shop.product("rice").stock, 7);
+}
+
+std::map<QString, StockLotModel> storedLots(test::StockTestShop& shop) {
+    std::map<QString, StockLotModel> lots;
+    for (const auto& model : shop.boxes().lots.values()) lots.emplace(model->id, *model);
+    return lots;
+}
+
+// The undo record names a lot whose quantity alone changed by that quantity: an undo that took
+// the rest from the record, or a lot taken for such where more of it changed, would put back a
+// lot the change never saw.
+TEST(StockJournal, AChangeCutShortBeforeItsPointOfCommitGetsEveryLotItTouchedBackWhole) {
+    test::StockTestShop shop;
+    shop.store(test::StockTestShop::productOf("rice", 20, 18));
+    StockLot batch = lotOf("l-b2", "rice", 4, "B2", shop.inDays(20));
+    batch.mrp = 55;
+    batch.sellingPrice = 50;
+    batch.supplierName = "Asha Traders";
+    batch.mfg = shop.inDays(-30);
+    for (const StockLot& lot : {lotOf("l-open", "rice", 6, "", std::nullopt), batch,
+                                lotOf("l-b1", "rice", 4, "B1", shop.inDays(10)), lotOf("l-b3", "rice", 6, "B3", shop.inDays(40))})
+        shop.store(lot);
+    const std::map<QString, StockLotModel> lotsBefore = storedLots(shop);
+    const Product riceBefore = shop.product("rice");
+
+    {
+        LotsByProduct index(shop.boxes().lots);
+        StockChange change(shop.boxes(), index, shop.clock.nowMs());
+        QList<StockLot> lots;
+        for (StockLot lot : change.lotsFor("rice")) {
+            if (lot.id == "l-open") lot.qty = 3;  // its quantity alone
+            if (lot.id == "l-b2") {
+                lot.mrp = 60;
+                lot.supplierName = "Other Traders";
+            }
+            if (lot.id != "l-b1") lots.append(lot);  // taken out
+        }
+        lots.append(lotOf("l-new", "rice", 2, "B9", shop.inDays(90)));
+        change.putLots("rice", lots);
+        Product rice = *change.product("rice");
+        rice.stock = 15;
+        rice.purchasePrice = 22;
+        rice.supplierName = "Other Traders";
+        change.putProduct(rice);
+
+        StockJournal journal(shop.boxes(), shop.syncMeta());
+        // The records are written and made durable, and the point of commit never comes.
+        journal.commit(change, StockJournal::PointOfCommit::afterCallersFlush);
+        shop.boxes().lots.flush();
+        shop.boxes().products.flush();
+    }
+    ASSERT_NE(storedLots(shop), lotsBefore);
+
+    shop.restart();
+    shop.repository().prepareAtStart();
+    EXPECT_EQ(storedLots(shop), lotsBefore);
+    EXPECT_EQ(shop.product("rice"), riceBefore);
+    EXPECT_FALSE(shop.boxes().settings.containsKey(StockJournal::kKey));
+}
+
+// Earlier versions noted every lot of each product the change touched; such a record left at an
+// update is undone at the first start of the new version.
+TEST(StockJournal, AnUndoRecordOfAnEarlierVersionMakesTheProductsLotsItsListAgain) {
+    test::StockTestShop shop;
+    shop.store(test::StockTestShop::productOf("dal", 5, 30));
+    shop.store(lotOf("l-dal-open", "dal", 2, "", std::nullopt));
+    shop.store(lotOf("l-dal-new", "dal", 3, "D7", shop.inDays(90)));
+    shop.boxes().settings.put(
+        StockJournal::kKey,
+        stowbox::Value(R"({"state":"undo","movements":[],"products":[],"lots":[{"productId":"dal","lots":[)"
+                       R"({"id":"l-dal-open","productId":"dal","batchNo":"","expiryMs":null,"qty":5.0,"unitCost":20.0,)"
+                       R"("source":"OPEN","createdAtMs":1,"mfgMs":null,"sellingPrice":0.0,"mrp":0.0,"supplierName":"",)"
+                       R"("ownPrices":true}]}],"invoices":[]})"));
+
+    shop.repository().prepareAtStart();
+    const std::map<QString, StockLotModel> lots = storedLots(shop);
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_EQ(lots.begin()->second, StockLotModel::fromEntity(lotOf("l-dal-open", "dal", 5, "", std::nullopt)));
 }
 
 TEST(StockJournal, AJournalThatCannotBeReadStopsTheStartAndStays) {
