@@ -6,10 +6,13 @@
 
 namespace morvane::server {
 
-Json adminLabelTemplates(SqlConnection& sql, std::int64_t shopId) {
+SqlStatement adminLabelTemplatesQuery(std::int64_t shopId) {
+    return {"SELECT id, template, updated_ms, deleted FROM label_templates WHERE shop_id = ? ORDER BY id", {shopId}};
+}
+
+Json adminLabelTemplatesOf(const SqlRows& rows) {
     Json list = Json::array();
-    for (const SqlRow& row :
-         sql.exec("SELECT id, template, updated_ms, deleted FROM label_templates WHERE shop_id = ? ORDER BY id", {shopId})) {
+    for (const SqlRow& row : rows) {
         if (row.integer(3) == 1) {
             list.push_back({{"id", row.text(0)}, {"is_deleted", true}, {"updated_at_ms", row.integer(2)}});
             continue;

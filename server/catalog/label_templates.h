@@ -6,16 +6,18 @@
 #include <cstdint>
 
 #include "server/http/api_call.h"
+#include "server/storage/sql_connection.h"
 
 namespace morvane::server {
 
 class ApiServer;
-class SqlConnection;
 struct ServerContext;
 
 // The shop's admin templates as the pull's "label_templates": each template object with its
 // "updated_at_ms", a removed one as its id, "is_deleted" and its stamp; in the order of their ids.
-Json adminLabelTemplates(SqlConnection& sql, std::int64_t shopId);
+// The statement that reads them, and the list its rows make, sent with the pull's other reads.
+SqlStatement adminLabelTemplatesQuery(std::int64_t shopId);
+Json adminLabelTemplatesOf(const SqlRows& rows);
 
 void serveStickerCatalogueRoutes(ApiServer& server, ServerContext& context);
 

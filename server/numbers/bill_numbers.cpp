@@ -51,7 +51,7 @@ std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::s
                                  .front()
                                  .integer(0);
     const std::string billNo = numberOf(year, seq);
-    sql.exec("INSERT INTO bill_numbers (shop_id, bill_no, year, seq, bill_id, released, issued_ms) VALUES (?, ?, ?, ?, ?, 0, ?)",
+    sql.execLater("INSERT INTO bill_numbers (shop_id, bill_no, year, seq, bill_id, released, issued_ms) VALUES (?, ?, ?, ?, ?, 0, ?)",
              {shopId, billNo, year, seq, holder, nowMs});
     return billNo;
 }

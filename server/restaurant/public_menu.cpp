@@ -11,10 +11,16 @@ constexpr std::size_t kSlugLength = 12;  // 36^12 pages: none found by trying
 
 }  // namespace
 
-std::optional<std::string> menuSlugOf(SqlConnection& sql, std::int64_t shopId) {
-    const SqlRows rows = sql.exec("SELECT slug FROM public_menus WHERE shop_id = ?", {shopId});
+SqlStatement menuSlugQuery(std::int64_t shopId) { return {"SELECT slug FROM public_menus WHERE shop_id = ?", {shopId}}; }
+
+std::optional<std::string> menuSlugIn(const SqlRows& rows) {
     if (rows.empty()) return std::nullopt;
     return rows[0].text(0);
+}
+
+std::optional<std::string> menuSlugOf(SqlConnection& sql, std::int64_t shopId) {
+    const SqlStatement query = menuSlugQuery(shopId);
+    return menuSlugIn(sql.exec(query.sql, query.params));
 }
 
 std::string ensureMenuSlug(Database& database, std::int64_t shopId) {

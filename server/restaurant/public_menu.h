@@ -7,14 +7,17 @@
 #include <string>
 
 #include "server/http/api_call.h"
+#include "server/storage/sql_connection.h"
 
 namespace morvane::server {
 
 class Database;
-class SqlConnection;
 
 // The shop's slug, if one was drawn: read in the caller's transaction.
 std::optional<std::string> menuSlugOf(SqlConnection& sql, std::int64_t shopId);
+// The statement that reads it and the slug its rows hold, for a caller that sends it with others.
+SqlStatement menuSlugQuery(std::int64_t shopId);
+std::optional<std::string> menuSlugIn(const SqlRows& rows);
 // The shop's slug, drawn and kept on the first call.
 std::string ensureMenuSlug(Database& database, std::int64_t shopId);
 // The shop whose page `slug` names, if any.

@@ -19,6 +19,14 @@ public:
         m_watcher(sql, params);
         return m_inner.exec(sql, params);
     }
+    void execLater(std::string_view sql, const SqlParams& params) override {
+        m_watcher(sql, params);
+        m_inner.execLater(sql, params);
+    }
+    std::vector<SqlRows> execAll(const std::vector<SqlStatement>& statements) override {
+        for (const SqlStatement& statement : statements) m_watcher(statement.sql, statement.params);
+        return m_inner.execAll(statements);
+    }
     void execScript(std::string_view sql) override {
         m_watcher(sql, {});
         m_inner.execScript(sql);
@@ -146,6 +154,14 @@ void Database::transaction(Transaction kind, const std::function<void(SqlConnect
             throw;
         }
     }
+}
+
+std::size_t Database::roundTripsForTests() {
+    std::lock_guard lock(m_mutex);
+    std::size_t trips = 0;
+    for (const auto& connection : m_idle)
+        if (const auto* postgres = dynamic_cast<const PostgresConnection*>(connection.get())) trips += postgres->roundTrips();
+    return trips;
 }
 
 void Database::write(const std::function<void(SqlConnection&)>& work) { transaction(Transaction::write, work); }

@@ -49,6 +49,9 @@ public:
     // one stops it. Set it while no transaction runs.
     using StatementWatcher = std::function<void(std::string_view sql, const SqlParams& params)>;
     void watchStatementsForTests(StatementWatcher watcher) { m_watcher = std::move(watcher); }
+    // The round trips the pool's connections to PostgreSQL made so far (none on SQLite). Asked
+    // while no transaction runs.
+    std::size_t roundTripsForTests();
 
 private:
     enum class Transaction { read, write, note };

@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace morvane::server {
 
@@ -80,46 +82,85 @@ const std::string& PostgresConnection::statementFor(std::string_view sql) {
     return m_statements.emplace(key, std::move(name)).first->second;
 }
 
-void PostgresConnection::fail(PGresult* result, std::string_view sql) {
+void PostgresConnection::fail(PGresult* result, std::string_view sql, bool mayRunAgain) {
     const std::string message = "\"" + std::string(sql) + "\" failed: " + (result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn));
     const SqlError::Kind kind = kindOf(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
     PQclear(result);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         // The database went away (a restart, a fail-over): the next call starts on a new
-        // connection, and this whole transaction may be run again.
+        // connection, and this whole transaction may be run again unless it was being committed.
         PQreset(m_conn);
         m_statements.clear();
-        throw SqlError(SqlError::Kind::retry, message);
+        m_held.clear();
+        m_open = false;
+        throw SqlError(mayRunAgain ? SqlError::Kind::retry : SqlError::Kind::other, message);
     }
     throw SqlError(kind, message);
 }
 
-PGresult* PostgresConnection::execAfterBegin(const std::string& name, const std::vector<const char*>& values, std::string_view sql) {
-    const std::vector<std::string> begin = std::move(m_begin);
-    m_begin.clear();
+void PostgresConnection::begin(std::vector<std::string> statements) {
+    m_held.clear();
+    for (std::string& statement : statements) m_held.push_back({std::move(statement), {}, {}, {}});
+    m_open = true;
+    m_sent = false;
+}
+
+PostgresConnection::Queued PostgresConnection::queued(std::string_view sql, const SqlParams& params) {
+    Queued statement{std::string(sql), statementFor(sql), {}, {}};
+    statement.values.reserve(params.size());
+    statement.nulls.reserve(params.size());
+    for (const SqlValue& param : params) {
+        statement.values.push_back(textOf(param));
+        statement.nulls.push_back(std::holds_alternative<std::nullptr_t>(param));
+    }
+    return statement;
+}
+
+PostgresConnection::Results PostgresConnection::pipeline(std::vector<Queued> tail, bool committing) {
+    std::vector<Queued> batch = std::move(m_held);
+    m_held.clear();
+    const std::size_t first = batch.size();  // where `tail` starts
+    const std::size_t wanted = tail.size();
+    for (Queued& statement : tail) batch.push_back(std::move(statement));
+    if (m_open) m_sent = true;
+    ++m_roundTrips;
     bool sent = PQenterPipelineMode(m_conn) == 1;
-    for (const std::string& part : begin)
-        sent = sent && PQsendQueryParams(m_conn, part.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQsendQueryPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) == 1;
+    for (const Queued& statement : batch) {
+        if (!sent) break;
+        if (statement.prepared.empty()) {
+            sent = PQsendQueryParams(m_conn, statement.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            continue;
+        }
+        std::vector<const char*> values;
+        values.reserve(statement.values.size());
+        for (std::size_t i = 0; i < statement.values.size(); ++i)
+            values.push_back(statement.nulls[i] ? nullptr : statement.values[i].c_str());
+        sent = PQsendQueryPrepared(m_conn, statement.prepared.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                   nullptr, 0) == 1;
+    }
     sent = sent && PQpipelineSync(m_conn) == 1;
     // Every result is read to the pipeline's end, so the connection is ready for the next call
-    // whatever failed: the first failure is kept, and the statement's result when all went well.
+    // whatever failed: the first failure is kept, with the statement it came from.
     PGresult* failed = nullptr;
-    PGresult* answer = nullptr;
-    std::size_t results = sent ? begin.size() + 1 : 0;
-    for (std::size_t n = 0; n < results; ++n) {
+    std::string_view failedSql = batch.empty() ? std::string_view() : std::string_view(batch.back().sql);
+    Results results;
+    for (std::size_t n = 0; sent && n < batch.size(); ++n) {
         PGresult* result = PQgetResult(m_conn);
+        if (!result) {  // the connection failed
+            sent = false;
+            break;
+        }
         const ExecStatusType status = PQresultStatus(result);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         if (!ok && !failed) {
             failed = result;
-        } else if (ok && n == begin.size()) {
-            answer = result;
+            failedSql = batch[n].sql;
+        } else if (ok && n >= first) {
+            results.emplace_back(result, &PQclear);
         } else {
             PQclear(result);
         }
-        if (!result) break;  // the connection failed
-        PQclear(PQgetResult(m_conn));  // the end of this query's results
+        PQclear(PQgetResult(m_conn));  // the end of this statement's results
     }
     if (sent) {
         PGresult* sync = PQgetResult(m_conn);
@@ -127,56 +168,94 @@ PGresult* PostgresConnection::execAfterBegin(const std::string& name, const std:
         else PQclear(sync);
     }
     PQexitPipelineMode(m_conn);
-    if (!sent || failed || !answer) {
-        PQclear(answer);
-        fail(failed, sql);
+    if (!sent || failed || results.size() != wanted) {
+        results.clear();
+        fail(failed, failedSql, !committing);
     }
-    return answer;
+    return results;
 }
 
-SqlRows PostgresConnection::exec(std::string_view sql, const SqlParams& params) {
-    const std::string& name = statementFor(sql);
-    std::vector<std::string> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    for (const SqlValue& param : params) texts.push_back(textOf(param));
-    for (std::size_t i = 0; i < params.size(); ++i)
-        values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
-    Result result(m_begin.empty() ? PQexecPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                                   nullptr, 0)
-                                  : execAfterBegin(name, values, sql),
-                  &PQclear);
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.release(), sql);
+SqlRows PostgresConnection::rowsOf(PGresult* result) const {
     SqlRows rows;
-    const int count = PQntuples(result.get());
-    const int width = PQnfields(result.get());
+    const int count = PQntuples(result);
+    const int width = PQnfields(result);
     rows.reserve(static_cast<std::size_t>(count));
     for (int r = 0; r < count; ++r) {
         std::vector<SqlValue> columns;
         columns.reserve(static_cast<std::size_t>(width));
         for (int c = 0; c < width; ++c) {
-            if (PQgetisnull(result.get(), r, c))
+            if (PQgetisnull(result, r, c))
                 columns.emplace_back(nullptr);
             else
-                columns.emplace_back(std::string(PQgetvalue(result.get(), r, c), static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
+                columns.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c))));
         }
         rows.emplace_back(std::move(columns));
     }
     return rows;
 }
 
-void PostgresConnection::execScript(std::string_view sql) {
-    std::string script(sql);
-    if (!m_begin.empty()) {
-        std::string begin;
-        for (const std::string& part : m_begin) begin += part + "; ";
-        m_begin.clear();
-        // A transaction that ran no statement has nothing to end.
-        if (script == "COMMIT" || script == "ROLLBACK") return;
-        script = begin + script;
+SqlRows PostgresConnection::exec(std::string_view sql, const SqlParams& params) {
+    Queued statement = queued(sql, params);
+    if (!m_held.empty()) {
+        std::vector<Queued> one;
+        one.push_back(std::move(statement));
+        return rowsOf(pipeline(std::move(one), false).front().get());
     }
-    const Result result(PQexec(m_conn, script.c_str()), &PQclear);
+    std::vector<const char*> values;
+    values.reserve(statement.values.size());
+    for (std::size_t i = 0; i < statement.values.size(); ++i) values.push_back(statement.nulls[i] ? nullptr : statement.values[i].c_str());
+    ++m_roundTrips;
+    Result result(PQexecPrepared(m_conn, statement.prepared.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+                  &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.release(), sql);
+    return rowsOf(result.get());
+}
+
+void PostgresConnection::execLater(std::string_view sql, const SqlParams& params) {
+    if (!m_open) {
+        exec(sql, params);
+        return;
+    }
+    m_held.push_back(queued(sql, params));
+    // A bounded pipeline: the database's answers to a long one could fill the socket while this
+    // side still writes, and the values held cost memory.
+    constexpr std::size_t kMostHeld = 64;
+    if (m_held.size() >= kMostHeld) pipeline({}, false);
+}
+
+std::vector<SqlRows> PostgresConnection::execAll(const std::vector<SqlStatement>& statements) {
+    std::vector<Queued> batch;
+    batch.reserve(statements.size());
+    for (const SqlStatement& statement : statements) batch.push_back(queued(statement.sql, statement.params));
+    std::vector<SqlRows> rows;
+    if (batch.empty()) return rows;
+    for (const auto& result : pipeline(std::move(batch), false)) rows.push_back(rowsOf(result.get()));
+    return rows;
+}
+
+void PostgresConnection::execScript(std::string_view sql) {
+    const bool ending = sql == "COMMIT" || sql == "ROLLBACK";
+    if (ending) {
+        const bool wasOpen = std::exchange(m_open, false);
+        const bool writesHeld = std::ranges::any_of(m_held, [](const Queued& held) { return !held.prepared.empty(); });
+        // A transaction that ran no statement has nothing to end; one rolled back drops what it held.
+        if (wasOpen && !m_sent && (sql == "ROLLBACK" || !writesHeld)) {
+            m_held.clear();
+            return;
+        }
+        if (sql == "ROLLBACK") m_held.clear();
+        if (!m_held.empty()) {
+            std::vector<Queued> commit;
+            commit.push_back({std::string(sql), {}, {}, {}});
+            pipeline(std::move(commit), true);
+            return;
+        }
+    } else if (!m_held.empty()) {
+        pipeline({}, false);
+    }
+    ++m_roundTrips;
+    const Result result(PQexec(m_conn, std::string(sql).c_str()), &PQclear);
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw SqlError(kindOf(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)),

@@ -2,13 +2,20 @@
 // databases read, with "?" for each bound value; a connection is used by one thread at a time.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/storage/sql_value.h"
 
 namespace morvane::server {
 
 enum class SqlDialect { sqlite, postgres };
+
+struct SqlStatement {
+    std::string sql;
+    SqlParams params;
+};
 
 class SqlConnection {
 public:
@@ -18,6 +25,20 @@ public:
     // Runs one statement and returns its rows (none for a statement without a result). Throws
     // SqlError.
     virtual SqlRows exec(std::string_view sql, const SqlParams& params = {}) = 0;
+    // Runs one statement inside a transaction whose rows no one reads and whose failure fails the
+    // whole transaction, as every write of a call's own does. It may go to the database later,
+    // with the next statement or with the commit, in one round trip; statements still run in the
+    // order they were given, so a later statement sees what it wrote. Outside a transaction it
+    // runs at once.
+    virtual void execLater(std::string_view sql, const SqlParams& params = {}) { exec(sql, params); }
+    // Runs the statements in their order and returns the rows of each; PostgreSQL takes them in
+    // one round trip. The first that fails throws, and none after it runs.
+    virtual std::vector<SqlRows> execAll(const std::vector<SqlStatement>& statements) {
+        std::vector<SqlRows> results;
+        results.reserve(statements.size());
+        for (const SqlStatement& statement : statements) results.push_back(exec(statement.sql, statement.params));
+        return results;
+    }
     // Runs a script of several statements without bound values (the schema's migrations).
     virtual void execScript(std::string_view sql) = 0;
 

@@ -29,16 +29,20 @@ bool blocksSellingBelowZero(SqlConnection& sql, std::int64_t shopId) {
 }
 
 void noteStockFloor(SqlConnection& sql, std::int64_t shopId, const StockFloor& floor, std::int64_t nowMs) {
-    sql.exec("INSERT INTO stock_floors (shop_id, id, product_id, product_name, bill_no, created_ms) VALUES (?, ?, ?, ?, ?, ?)",
+    sql.execLater("INSERT INTO stock_floors (shop_id, id, product_id, product_name, bill_no, created_ms) VALUES (?, ?, ?, ?, ?, ?)",
              {shopId, nextShopNumber(sql, shopId, "stock_floor"), floor.productId, floor.productName, floor.billNo, nowMs});
 }
 
-Json todaysStockFloors(SqlConnection& sql, std::int64_t shopId, std::int64_t nowMs) {
+SqlStatement todaysStockFloorsQuery(std::int64_t shopId, std::int64_t nowMs) {
     const std::int64_t dayStart = (nowMs + kIndiaOffsetMs) / kDayMs * kDayMs - kIndiaOffsetMs;
+    return {"SELECT id, product_name, bill_no, created_ms FROM stock_floors "
+            "WHERE shop_id = ? AND created_ms >= ? ORDER BY created_ms DESC, id DESC LIMIT ?",
+            {shopId, dayStart, kStockFloorsPerPull}};
+}
+
+Json stockFloorsOf(const SqlRows& rows) {
     Json notices = Json::array();
-    for (const SqlRow& row : sql.exec("SELECT id, product_name, bill_no, created_ms FROM stock_floors "
-                                      "WHERE shop_id = ? AND created_ms >= ? ORDER BY created_ms DESC, id DESC LIMIT ?",
-                                      {shopId, dayStart, kStockFloorsPerPull}))
+    for (const SqlRow& row : rows)
         notices.push_back({{"id", row.integer(0)},
                            {"product_name", row.text(1)},
                            {"bill_no", row.text(2)},

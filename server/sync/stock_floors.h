@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace morvane::server {
+#include "server/storage/sql_connection.h"
 
-class SqlConnection;
+namespace morvane::server {
 
 // Whether the shop's settings, as its counters last pushed them, block selling below zero stock:
 // their "negative_stock_lock", which, where the settings leave it out, is on unless the shop runs
@@ -29,6 +29,8 @@ void noteStockFloor(SqlConnection& sql, std::int64_t shopId, const StockFloor& f
 // The notices of the shop's day in India so far, newest first and at most this many, for a pull:
 // [{"id", "product_name", "bill_no", "created_at"}], "created_at" the shop's time without a zone.
 inline constexpr std::int64_t kStockFloorsPerPull = 20;
-nlohmann::ordered_json todaysStockFloors(SqlConnection& sql, std::int64_t shopId, std::int64_t nowMs);
+// The statement that reads them and the notices its rows make, sent with the pull's other reads.
+SqlStatement todaysStockFloorsQuery(std::int64_t shopId, std::int64_t nowMs);
+nlohmann::ordered_json stockFloorsOf(const SqlRows& rows);
 
 }  // namespace morvane::server

@@ -111,19 +111,27 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId, bool fast) {
 
 }  // namespace
 
-Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
-    const std::int64_t last = sql.exec("SELECT change_seq FROM shops WHERE id = ?", {shopId}).at(0).integer(0);
-    if (query.sinceMs <= 0 && query.cursor <= 0) {
+Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, const std::vector<SqlStatement>& alongside,
+              std::vector<SqlRows>& alongsideRows) {
+    const bool whole = query.sinceMs <= 0 && query.cursor <= 0;
+    std::vector<SqlStatement> reads = {{"SELECT change_seq FROM shops WHERE id = ?", {shopId}}, adminLabelTemplatesQuery(shopId)};
+    if (query.cursor > 0)
+        reads.push_back({std::string(kRecordsWithExtras) + "AND r.seq > ? ORDER BY r.seq LIMIT ?", {shopId, query.cursor, kChangesPerPull}});
+    else if (!whole)
+        reads.push_back({std::string(kRecordsWithExtras) + "AND r.changed_ms > ? ORDER BY r.seq LIMIT ?",
+                         {shopId, query.sinceMs, kChangesPerPull}});
+    const std::size_t own = reads.size();
+    reads.insert(reads.end(), alongside.begin(), alongside.end());
+    std::vector<SqlRows> read = sql.execAll(reads);
+    alongsideRows.assign(std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(own)), std::make_move_iterator(read.end()));
+    const std::int64_t last = read[0].at(0).integer(0);
+    if (whole) {
         Json reply = snapshot(sql, shopId, query.fast);
         reply["next_cursor"] = last;
-        reply["label_templates"] = adminLabelTemplates(sql, shopId);
+        reply["label_templates"] = adminLabelTemplatesOf(read[1]);
         return reply;
     }
-    const SqlRows rows =
-        query.cursor > 0
-            ? sql.exec(std::string(kRecordsWithExtras) + "AND r.seq > ? ORDER BY r.seq LIMIT ?", {shopId, query.cursor, kChangesPerPull})
-            : sql.exec(std::string(kRecordsWithExtras) + "AND r.changed_ms > ? ORDER BY r.seq LIMIT ?",
-                       {shopId, query.sinceMs, kChangesPerPull});
+    const SqlRows& rows = read[2];
     Json events = Json::array();
     std::int64_t end = std::max(query.cursor, last);
     for (const SqlRow& row : rows) {
@@ -138,7 +146,7 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     }
     // A full page ends at its last change; the counter asks again from there.
     if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;
-    return {{"events", events}, {"next_cursor", end}, {"label_templates", adminLabelTemplates(sql, shopId)}};
+    return {{"events", events}, {"next_cursor", end}, {"label_templates", adminLabelTemplatesOf(read[1])}};
 }
 
 Json readHistory(SqlConnection& sql, std::int64_t shopId, const HistoryCursor& cursor) {

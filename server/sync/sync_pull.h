@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace morvane::server {
+#include "server/storage/sql_connection.h"
 
-class SqlConnection;
+namespace morvane::server {
 
 struct PullQuery {
     std::int64_t sinceMs = 0;
@@ -33,7 +34,10 @@ inline constexpr std::int64_t kChangesPerPull = 1'000;
 
 // The reply without "ok", "peer_devices" and "server_time_ms"; with the shop's admin label
 // templates, which every pull carries whole, as the counters merge them by their stamps.
-nlohmann::ordered_json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query);
+// `alongside` are the caller's own reads of the same snapshot, sent with the pull's own in one
+// round trip; their rows come back in `alongsideRows`, in their order.
+nlohmann::ordered_json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query,
+                                const std::vector<SqlStatement>& alongside, std::vector<SqlRows>& alongsideRows);
 
 // The page of bills and movements older than the cursor, newest first, and "history" where the
 // next page continues, when there is one; a mark of 0 asks for none of that kind.

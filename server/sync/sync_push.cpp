@@ -46,6 +46,13 @@ bool sameContent(const Json& a, const Json& b, const std::set<std::string>& igno
     return ownOfA == ownOfB;
 }
 
+const std::string kInsertRecord =
+    "INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
+    "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) ";
+// A sale that leaves the stock at or above zero, nearly every one; it moves nothing otherwise.
+const std::string kSaleThatKeepsStock =
+    "UPDATE product_stock SET stock = stock + ? WHERE shop_id = ? AND product_id = ? AND stock + ? >= 0 RETURNING stock";
+
 // A number a counter gave a bill it could not number online: "INV-A1B2-0007".
 bool isProvisional(std::string number) {
     const auto first = number.find_first_not_of(" \t\r\n");
@@ -80,6 +87,11 @@ public:
         for (const RecordKind& kind : recordKinds()) {
             const auto list = body.find(kind.listKey);
             if (list == body.end() || !list->is_array()) continue;
+            if (std::string_view(kind.entity) == "stock") {
+                writeMovements(kind, *list);
+                continue;
+            }
+            readAhead(kind.entity, *list);
             for (const Json& record : *list)
                 if (record.is_object()) writeRecord(kind, record);
         }
@@ -88,7 +100,7 @@ public:
             writeByStamp("business_profile", "Shop settings", *profile);
         if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) writeFloor(*floor);
         noteFloors();
-        m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
+        m_sql.execLater("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
     }
 
     Json reply() { return {{"bill_renames", m_renames}, {"entity_versions", m_versions}, {"conflicts", m_conflicts}}; }
@@ -108,31 +120,34 @@ private:
                                {"server", outgoingRecord(stored, extras)}});
     }
 
-    // Writes the record at `version` as the shop's next change; with `onlyNew`, only where the
-    // shop holds no copy of it, and false (nothing written) where it does.
-    bool put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
-             const Json& payload, bool onlyNew = false) {
-        // A tombstone keeps the age its record had.
-        static const std::string kInsert =
-            "INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
-            "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) ";
-        static const std::string kOrUpdate =
-            kInsert +
+    // A tombstone keeps the age its record had.
+    static const std::string& insertOrUpdate() {
+        static const std::string text =
+            kInsertRecord +
             "DO UPDATE SET version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
             "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
             "session_id = excluded.session_id, "
             "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END";
-        static const std::string kIfNew = kInsert + "DO NOTHING RETURNING seq";
-        const SqlRows written = m_sql.exec(onlyNew ? kIfNew : kOrUpdate,
-                                           {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
-                                            payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now,
-                                            m_session, jsonInteger(payload, "created_at_ms")});
-        if (onlyNew && written.empty()) {
-            --m_seq;  // not taken: the next change has it
-            return false;
-        }
+        return text;
+    }
+    static const std::string& insertIfNew() {
+        static const std::string text = kInsertRecord + "DO NOTHING RETURNING seq";
+        return text;
+    }
+
+    // The values of a record written as the shop's next change, which it takes.
+    SqlParams putValues(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
+                        const Json& payload) {
+        return {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
+                payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session,
+                jsonInteger(payload, "created_at_ms")};
+    }
+
+    // Writes the record at `version` as the shop's next change.
+    void put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
+             const Json& payload) {
+        m_sql.execLater(insertOrUpdate(), putValues(entity, id, version, stamp, deleted, payload));
         noteVersion(entity, id, version);
-        return true;
     }
 
     // The record as it is stored: without what the server keeps apart or counts itself, stamped.
@@ -146,7 +161,7 @@ private:
     }
 
     void addStock(const std::string& productId, double delta, bool replace) {
-        m_sql.exec(replace ? "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
+        m_sql.execLater(replace ? "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
                              "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = excluded.stock"
                            : "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
                              "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = product_stock.stock + excluded.stock",
@@ -181,11 +196,12 @@ private:
     // stock already below it, and is noted for the counters once the push has named its bills.
     // A sale that leaves the stock at or above 0, nearly every one, is one statement.
     double moveStock(const std::string& productId, double delta, const Json& movement) {
-        if (delta < 0 && !m_sql.exec("UPDATE product_stock SET stock = stock + ? WHERE shop_id = ? AND product_id = ? "
-                                     "AND stock + ? >= 0 RETURNING stock",
-                                     {delta, m_shop, productId, delta})
-                               .empty())
-            return delta;
+        if (delta < 0 && !m_sql.exec(kSaleThatKeepsStock, {delta, m_shop, productId, delta}).empty()) return delta;
+        return moveStockPast(productId, delta, movement);
+    }
+
+    // A movement that is no sale, or a sale that would take the stock below zero.
+    double moveStockPast(const std::string& productId, double delta, const Json& movement) {
         const double moved = heldAtTheFloor(productId, delta, movement);
         addStock(productId, moved, false);
         return moved;
@@ -235,14 +251,113 @@ private:
     }
 
     void writePicture(const std::string& id, const Json& incoming) {
-        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "product", id);
-        m_sql.exec("INSERT INTO product_pictures (shop_id, product_id, version, picture_b64) VALUES (?, ?, 1, ?) "
+        const std::optional<SyncedRecord> stored = storedCopy("product", id);
+        m_sql.execLater("INSERT INTO product_pictures (shop_id, product_id, version, picture_b64) VALUES (?, ?, 1, ?) "
                    "ON CONFLICT (shop_id, product_id) DO UPDATE SET version = product_pictures.version + 1, "
                    "picture_b64 = excluded.picture_b64",
                    {m_shop, id, jsonText(incoming, "image_b64")});
         // The photo is news of its product: its next version, so counters fetch the photo.
         if (stored) put("product", id, stored->version + 1, std::max(stored->stampMs, trustedStamp(stampOf(incoming), m_now)),
                         stored->deleted, stored->payload);
+    }
+
+    // The stored copies of a list's records, read by one statement where it holds several: each
+    // is taken once, by the first record of its id, as a later one of the same id reads the copy
+    // the first wrote.
+    void readAhead(const std::string& entity, const Json& list) {
+        std::vector<std::string> ids;
+        for (const Json& record : list)
+            if (record.is_object())
+                if (std::string id = jsonText(record, "id"); !id.empty()) ids.push_back(std::move(id));
+        if (ids.size() < 2) return;
+        std::map<std::string, SyncedRecord> found = storedRecords(m_sql, m_shop, entity, ids);
+        m_readAhead.clear();
+        m_readAheadEntity = entity;
+        for (std::string& id : ids) {
+            const auto copy = found.find(id);
+            m_readAhead.emplace(std::move(id), copy == found.end() ? std::nullopt : std::optional(std::move(copy->second)));
+        }
+    }
+
+    std::optional<SyncedRecord> storedCopy(const std::string& entity, const std::string& id) {
+        if (entity == m_readAheadEntity)
+            if (const auto ahead = m_readAhead.find(id); ahead != m_readAhead.end()) {
+                std::optional<SyncedRecord> record = std::move(ahead->second);
+                m_readAhead.erase(ahead);
+                return record;
+            }
+        return storedRecord(m_sql, m_shop, entity, id);
+    }
+
+    // A push's new movements are written together, and their sales move the stock together: two
+    // round trips to the database for a bill's lines, where each line took two. A movement sent
+    // again or removed is weighed as every other record is, after the new ones about it.
+    void writeMovements(const RecordKind& kind, const Json& list) {
+        std::vector<const Json*> run;  // new ones, as far as the push says
+        for (const Json& record : list) {
+            if (!record.is_object()) continue;
+            if (!jsonText(record, "id").empty() && !marksDeletion(record)) {
+                run.push_back(&record);
+                continue;
+            }
+            writeNewMovements(kind, run);
+            run.clear();
+            writeRecord(kind, record);
+        }
+        writeNewMovements(kind, run);
+    }
+
+    void writeNewMovements(const RecordKind& kind, const std::vector<const Json*>& run) {
+        if (run.empty()) return;
+        std::vector<SqlStatement> inserts;
+        inserts.reserve(run.size());
+        for (const Json* incoming : run) {
+            const std::int64_t stamp = trustedStamp(stampOf(*incoming), m_now);
+            inserts.push_back({insertIfNew(), putValues("stock", jsonText(*incoming, "id"), 1, stamp, false, storedPayload(*incoming, stamp))});
+        }
+        const std::vector<SqlRows> inserted = m_sql.execAll(inserts);
+        std::vector<const Json*> written;
+        std::vector<const Json*> sentAgain;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (inserted[i].empty()) {
+                sentAgain.push_back(run[i]);
+                continue;
+            }
+            noteVersion("stock", jsonText(*run[i], "id"), 1);
+            written.push_back(run[i]);
+        }
+        moveStockOf(written);
+        for (const Json* incoming : sentAgain) writeRecord(kind, *incoming);
+    }
+
+    // The stock moved by each new movement. The sales of products no other of these movements
+    // touches go together; the rest, one by one in their order, as each may see the one before.
+    void moveStockOf(const std::vector<const Json*>& movements) {
+        std::map<std::string, int> times;  // product id → movements of it here
+        for (const Json* movement : movements) ++times[jsonText(*movement, "product_id")];
+        std::vector<SqlStatement> sales;
+        std::vector<std::pair<const Json*, double>> together;  // with its change of stock
+        std::vector<const Json*> oneByOne;
+        for (const Json* movement : movements) {
+            const std::string product = jsonText(*movement, "product_id");
+            const double delta = deltaOf(*movement);
+            if (delta < 0 && times[product] == 1) {
+                sales.push_back({kSaleThatKeepsStock, {delta, m_shop, product, delta}});
+                together.emplace_back(movement, delta);
+            } else {
+                oneByOne.push_back(movement);
+            }
+        }
+        const std::vector<SqlRows> sold = m_sql.execAll(sales);
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            const auto& [movement, delta] = together[i];
+            const std::string product = jsonText(*movement, "product_id");
+            m_pushedStock[product] += sold[i].empty() ? moveStockPast(product, delta, *movement) : delta;
+        }
+        for (const Json* movement : oneByOne) {
+            const std::string product = jsonText(*movement, "product_id");
+            m_pushedStock[product] += moveStock(product, deltaOf(*movement), *movement);
+        }
     }
 
     void writeRecord(const RecordKind& kind, const Json& incoming) {
@@ -253,18 +368,7 @@ private:
 
         const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
         const bool deleting = marksDeletion(incoming);
-        // A movement is nearly always new, and written without a look for a stored copy first;
-        // one sent again finds its copy and is weighed as every other record is.
-        std::optional<Json> movement;
-        if (entity == "stock" && !deleting) {
-            movement = storedPayload(incoming, stamp);
-            if (put(entity, id, 1, stamp, false, *movement, true)) {
-                const std::string product = jsonText(incoming, "product_id");
-                m_pushedStock[product] += moveStock(product, deltaOf(incoming), incoming);
-                return;
-            }
-        }
-        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, id);
+        const std::optional<SyncedRecord> stored = storedCopy(entity, id);
         const std::set<std::string>& ignored = entity == "product" ? kNotTheProductsOwn : kNotContent;
         if (stored) {
             const bool stale = kind.versioned ? jsonInteger(incoming, "base_version") < stored->version : stamp < stored->stampMs;
@@ -283,7 +387,7 @@ private:
                 return;
             }
         }
-        Json payload = movement ? std::move(*movement) : storedPayload(incoming, stamp);
+        Json payload = storedPayload(incoming, stamp);
         if (entity == "bill" && !deleting) numberBill(id, payload);
         if (entity == "product") {
             // A product new to the server brings its stock, movements so far counted in; from then on
@@ -312,7 +416,7 @@ private:
         payload.erase("version");
         put("shop", "main", stored ? stored->version + 1 : 1, trustedStamp(stampOf(shop), m_now), false, payload);
         if (const std::string name = jsonText(shop, "name"); !name.empty())
-            m_sql.exec("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
+            m_sql.execLater("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
     }
 
     // The floor is merged table by table and session by session: two counters seating two tables
@@ -349,6 +453,8 @@ private:
     };
     std::vector<HeldStock> m_floors;            // the stocks this push held at the floor, in order
     std::optional<bool> m_blocksBelowZero;      // the shop's setting, read at the first need
+    std::string m_readAheadEntity;              // the kind of the records read ahead
+    std::map<std::string, std::optional<SyncedRecord>> m_readAhead;  // id → its stored copy, until taken
     Json m_renames = Json::array();
     Json m_versions = Json::array();
     Json m_conflicts = Json::array();

@@ -57,8 +57,8 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
         }
         Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now);
         if (!pushId.empty()) {
-            sql.exec("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
-            sql.exec("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
+            sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
+            sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
                      {in->shopId, pushId, written.dump(-1, ' ', false, Json::error_handler_t::replace), now});
         }
         reply = ApiReply::ok(std::move(written));
@@ -96,22 +96,30 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
                                 .movesBeforeId = call.queryValue("before_moves_id")});
             return;
         }
+        // The counter's peers, the day's stock notices and the menu's slug are read with the pull's
+        // own reads, in one round trip.
+        std::vector<SqlStatement> alongside = {
+            // This counter's own row comes along for where it stood before this pull.
+            {"SELECT id, device_id, device_name, last_pull_ms, pull_cursor FROM sessions "
+             "WHERE shop_id = ? AND (id = ? OR last_pull_ms > 0) ORDER BY id",
+             {in->shopId, in->sessionId}},
+            todaysStockFloorsQuery(in->shopId, now)};
+        if (!call.origin.empty()) alongside.push_back(menuSlugQuery(in->shopId));
+        std::vector<SqlRows> read;
         body = readPull(sql, in->shopId,
-                        {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor"), .fast = call.queryValue("fast") == "1"});
+                        {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor"), .fast = call.queryValue("fast") == "1"},
+                        alongside, read);
         Json peers = Json::array();
-        // This counter's own row comes along for where it stood before this pull.
-        for (const SqlRow& row : sql.exec("SELECT id, device_id, device_name, last_pull_ms, pull_cursor FROM sessions "
-                                          "WHERE shop_id = ? AND (id = ? OR last_pull_ms > 0) ORDER BY id",
-                                          {in->shopId, in->sessionId})) {
+        for (const SqlRow& row : read.at(0)) {
             if (row.integer(0) == in->sessionId)
                 cursorBefore = row.integer(4);
             else
                 peers.push_back({{"device_id", row.text(1)}, {"device_name", row.text(2)}, {"last_sync_ms", row.integer(3)}});
         }
         body["peer_devices"] = peers;
-        body["stock_floors"] = todaysStockFloors(sql, in->shopId, now);
+        body["stock_floors"] = stockFloorsOf(read.at(1));
         body["server_time_ms"] = now;
-        if (!call.origin.empty()) menuSlug = menuSlugOf(sql, in->shopId);
+        if (!call.origin.empty()) menuSlug = menuSlugIn(read.at(2));
     });
     if (!in) return refused;
     if (body.contains("next_cursor") && !call.origin.empty())
@@ -123,7 +131,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         // to take costs the disk no sync for it.
         const std::int64_t cursor = body["next_cursor"].get<std::int64_t>();
         const auto noteWhereItStands = [&](SqlConnection& sql) {
-            sql.exec("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
+            sql.execLater("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
                      {now, now, cursor, in->sessionId});
         };
         if (cursor == cursorBefore)

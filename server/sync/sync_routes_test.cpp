@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include "server/storage/database.h"
 #include "server/testing/server_rig.h"
@@ -186,6 +187,38 @@ TEST_P(SyncRoutesTest, AnOlderCopyLosesToTheServersAndTheCounterIsGivenIt) {
     // A copy that differs only in its stock is the same product sold on two counters: no conflict.
     const Answer sold = push(counterB, {{"products", {product("p1", "Masala Tea", 12, 1, 7)}}});
     EXPECT_TRUE(sold.body["conflicts"].empty()) << sold.body.dump();
+}
+
+// A push's records of one kind are weighed each against its own stored copy, however many it
+// holds; one sent twice in the same push meets the copy its first write left.
+TEST_P(SyncRoutesTest, APushOfSeveralRecordsOfAKindWeighsEachAgainstItsOwnStoredCopy) {
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Tea", 10, 0, 10), product("p2", "Rice", 60, 0, 20),
+                                            product("p3", "Dal", 90, 0, 30)}}})
+                  .status,
+              200);
+    const Answer edited = push(counterA, {{"products", {product("p1", "Tea", 11, 1, 10), product("p2", "Rice", 60, 1, 5),
+                                                        product("p4", "Salt", 20, 0, 7), product("p3", "Dal", 95, 1, 30),
+                                                        product("p3", "Dal", 99, 1, 30)}}});
+    ASSERT_EQ(edited.status, 200) << edited.bytes;
+    std::map<std::string, std::int64_t> versions;
+    for (const Json& noted : edited.body["entity_versions"]) versions[noted["id"]] = noted["version"];
+    EXPECT_EQ(versions, (std::map<std::string, std::int64_t>{{"p1", 2}, {"p2", 2}, {"p3", 2}, {"p4", 1}})) << edited.bytes;
+    ASSERT_EQ(edited.body["conflicts"].size(), 1u) << edited.bytes;
+    EXPECT_EQ(edited.body["conflicts"][0]["id"], "p3");
+    EXPECT_EQ(edited.body["conflicts"][0]["server"]["price"], 95);
+
+    // Two products sold in one push, one of them past its stock in a shop that sells below zero.
+    ASSERT_EQ(push(counterB, {{"stock_movements", {movement("m1", "p1", "sale", 2), movement("m2", "p2", "sale", 25),
+                                                   movement("m1", "p1", "sale", 2)}}})
+                  .status,
+              200);
+    const Answer late = push(counterB, {{"products", {product("p1", "Chai", 12, 1), product("p4", "Salt", 20, 1)}}});
+    ASSERT_EQ(late.body["conflicts"].size(), 1u) << late.bytes;
+    EXPECT_EQ(late.body["conflicts"][0]["id"], "p1");
+    const Answer snapshot = pull(counterA, 0, 0);
+    std::map<std::string, double> stock;
+    for (const Json& held : snapshot.body["products"]) stock[held["id"]] = held["stock"];
+    EXPECT_EQ(stock, (std::map<std::string, double>{{"p1", 8}, {"p2", -5}, {"p3", 30}, {"p4", 7}})) << snapshot.bytes;
 }
 
 TEST_P(SyncRoutesTest, AConflictHandsTheLosingCounterTheStockAsItHoldsIt) {

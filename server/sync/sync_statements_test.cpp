@@ -111,15 +111,19 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
         const char* name;
         int transactions;  // at most
         int statements;    // at most, BEGIN and COMMIT included
+        int roundTrips;    // at most, on PostgreSQL
     };
-    // The bill's push: its session, the shop's lock, the push id's kept reply; each product read
-    // and written; the bill read, its number looked up and claimed, the bill written; each
-    // movement written and its stock moved; the shop's last change, and the kept replies.
-    const Call kCalls[] = {{"a bill's number", 1, 6}, {"the bill's push", 1, 32}, {"the other counter's pull", 2, 12}};
+    // The bill's push: its session, the shop's lock, the push id's kept reply; the products read
+    // together, each written; the bill read, its number looked up and claimed, the bill written;
+    // each movement written and its stock moved; the shop's last change, and the kept replies.
+    // On PostgreSQL a transaction's BEGIN goes with its first statement, and the writes that no
+    // statement reads back with the next one or the commit: the bill's lines go in two trips.
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 10}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
         Statements statements(rig.server().database());
+        const std::size_t tripsBefore = rig.server().database().roundTripsForTests();
         const std::string name = call.name;
         if (name == "a bill's number") {
             const testing::Answer number = rig.post("/api/invoice_number", {{"action", "next"}}, seller);
@@ -139,7 +143,12 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
         EXPECT_EQ(statements.repeated(), "");
         EXPECT_LE(statements.transactions(), call.transactions);
         EXPECT_LE(statements.count(), call.statements);
-        std::printf("%s: %d statements in %d transactions\n", call.name, statements.count(), statements.transactions());
+        const int trips = static_cast<int>(rig.server().database().roundTripsForTests() - tripsBefore);
+        if (GetParam() == Backend::postgres) {
+            EXPECT_LE(trips, call.roundTrips);
+        }
+        std::printf("%s: %d statements in %d transactions, %d round trips\n", call.name, statements.count(),
+                    statements.transactions(), trips);
     }
 }
 

@@ -25,6 +25,32 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
+SyncedRecord recordOf(const std::string& entity, std::string id, const SqlRow& row) {
+    Json payload = Json::parse(row.text(3), nullptr, false);
+    if (!payload.is_object()) payload = Json::object();
+    return SyncedRecord{entity, std::move(id), row.integer(0), row.integer(1), row.integer(2) == 1, std::move(payload), row.integer(4)};
+}
+
+// The ids as one bound value: a PostgreSQL array, or a JSON array for SQLite's json_each.
+std::string idList(SqlDialect dialect, const std::vector<std::string>& ids) {
+    std::string list(1, dialect == SqlDialect::postgres ? '{' : '[');
+    for (const std::string& id : ids) {
+        if (list.size() > 1) list += ',';
+        if (dialect == SqlDialect::sqlite) {
+            list += Json(id).dump(-1, ' ', false, Json::error_handler_t::replace);
+            continue;
+        }
+        list += '"';
+        for (const char c : id) {
+            if (c == '"' || c == '\\') list += '\\';
+            list += c;
+        }
+        list += '"';
+    }
+    list += dialect == SqlDialect::postgres ? '}' : ']';
+    return list;
+}
+
 }  // namespace
 
 std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
@@ -33,10 +59,28 @@ std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId
         "SELECT version, stamp_ms, deleted, payload, seq FROM records WHERE shop_id = ? AND entity = ? AND id = ?",
         {shopId, entity, id});
     if (rows.empty()) return std::nullopt;
-    Json payload = Json::parse(rows[0].text(3), nullptr, false);
-    if (!payload.is_object()) payload = Json::object();
-    return SyncedRecord{entity, id, rows[0].integer(0), rows[0].integer(1), rows[0].integer(2) == 1, std::move(payload),
-                        rows[0].integer(4)};
+    return recordOf(entity, id, rows[0]);
+}
+
+std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
+                                                  const std::vector<std::string>& ids) {
+    std::map<std::string, SyncedRecord> found;
+    if (ids.empty()) return found;
+    // Each id is looked up by the shop's index of its records, as one look-up a record would: as
+    // "id = ANY (…)", PostgreSQL's plan read every record of the kind and compared it with each id.
+    static const std::string kPostgres =
+        "SELECT r.version, r.stamp_ms, r.deleted, r.payload, r.seq, r.id FROM unnest(?::text[]) AS wanted(id) "
+        "CROSS JOIN LATERAL (SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
+        "WHERE shop_id = ? AND entity = ? AND id = wanted.id LIMIT 1) r";
+    static const std::string kSqlite =
+        "SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
+        "WHERE id IN (SELECT value FROM json_each(?)) AND shop_id = ? AND entity = ?";
+    const bool postgres = sql.dialect() == SqlDialect::postgres;
+    for (const SqlRow& row : sql.exec(postgres ? kPostgres : kSqlite, {idList(sql.dialect(), ids), shopId, entity})) {
+        std::string id = row.text(5);
+        found.emplace(id, recordOf(entity, id, row));
+    }
+    return found;
 }
 
 ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::string& productId) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/sync/record_kinds.h"
 
@@ -24,6 +26,10 @@ struct SyncedRecord {
 // The stored copy, or none.
 std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
                                          const std::string& id);
+
+// The stored copies of those of `ids` the shop holds, by id, read by one statement.
+std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
+                                                  const std::vector<std::string>& ids);
 
 // What the server keeps beside a product: its stock and the version of its photo.
 struct ProductExtras {
