@@ -148,3 +148,5 @@ click Back --role "push button"
 shot tables
 click Kitchen --role "push button"; click START --role "push button"
 shot kitchen
+click Recipes --role "push button"
+shot recipes
