@@ -27,7 +27,6 @@ const QStringList kNamesKeptInEveryLanguage = {
     QStringLiteral("Morvane POS"),
     QStringLiteral("Morvane"),
     QStringLiteral("Windows"),
-    QStringLiteral("24×7 Hotline"),
     QStringLiteral("GSTIN"),
     QStringLiteral("GST"),
     QStringLiteral("CGST"),

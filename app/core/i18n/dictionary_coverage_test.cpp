@@ -1,5 +1,6 @@
 // Every text that the app's sources look up with `t` has a Hindi and a Marathi rendering that
-// keeps its placeholders, and the dictionary files stay in the one form that merges cleanly.
+// keeps its placeholders, no screen shows a text of its own without looking it up, and the
+// dictionary files stay in the one form that merges cleanly.
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -19,78 +20,22 @@
 #include <vector>
 
 #include "core/i18n/app_dictionaries.h"
+#include "tests/support/cpp_source_scan.h"
 
 namespace morvane {
 namespace {
 
 const QString kSourceDir = QStringLiteral(MORVANE_SOURCE_DIR);
 
+using test::isIdentifierChar;
+using test::readLiteral;
+using test::skipBlanks;
+using test::skipCharLiteral;
+
 struct TextCall {
     QString text;
     int line;
 };
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    const QByteArray bytes = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1).toUtf8();
-    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-bool isIdentifierChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-// Reads an ordinary string literal whose opening quote is at `i`, decoding its escapes into
-// `out`; leaves `i` after the closing quote.
-void readLiteral(const std::string& s, std::size_t& i, std::string& out) {
-    ++i;
-    while (i < s.size() && s[i] != '"') {
-        if (s[i] != '\\' || i + 1 >= s.size()) {
-            out.push_back(s[i++]);
-            continue;
-        }
-        const char e = s[++i];
-        ++i;
-        const auto digits = [&](int maxCount, int base) {
-            std::uint32_t value = 0;
-            for (int n = 0; n < maxCount && i < s.size(); ++n, ++i) {
-                const int digit = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
-                                  : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
-                                      ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
-                                      : -1;
-                if (digit < 0 || digit >= base) break;
-                value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-            }
-            return value;
-        };
-        // Pairs of escape letter and the character it stands for.
-        static constexpr std::string_view kSimple = "n\nt\tr\ra\ab\bf\fv\v";
-        const std::size_t simple = kSimple.find(e);
-        if (simple != std::string_view::npos && simple % 2 == 0) {
-            out.push_back(kSimple[simple + 1]);
-        } else if (e == 'x') {
-            out.push_back(static_cast<char>(digits(8, 16)));
-        } else if (e == 'u' || e == 'U') {
-            appendUtf8(out, digits(e == 'u' ? 4 : 8, 16));
-        } else if (e >= '0' && e <= '7') {
-            --i;
-            out.push_back(static_cast<char>(digits(3, 8)));
-        } else {
-            out.push_back(e);  // \" \' \\ \?
-        }
-    }
-    ++i;
-}
-
-// Steps over the character literal whose opening quote is at `i`.
-void skipCharLiteral(const std::string& s, std::size_t& i) {
-    for (++i; i < s.size() && s[i] != '\''; ++i)
-        if (s[i] == '\\') ++i;
-    ++i;
-}
-
-void skipBlanks(const std::string& s, std::size_t& i) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-}
 
 // The texts passed to `t` as literals (adjacent literals joined), with the line of each call.
 // Comments, strings and character literals are stepped over, so a call that appears inside them
@@ -178,7 +123,8 @@ std::vector<TextCall> textCalls(const std::string& s) {
 }
 
 QStringList placeholders(const QString& text) {
-    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
+    // Both kinds: "{name}" for t's parameters, "%1" for QString::arg after the lookup.
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}|%\\d+"));
     QStringList found;
     for (const QRegularExpressionMatch& match : placeholder.globalMatch(text)) found.append(match.captured());
     found.sort();
@@ -254,6 +200,71 @@ TEST(DictionaryCoverageTest, EveryLookedUpTextHasAHindiAndAMarathiEntry) {
     }
     EXPECT_GT(scanned, 0) << "no sources under " << kSourceDir.toStdString();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DictionaryCoverageTest, TheScreenScannerFindsTextsGivenToWidgetsWithoutALookup) {
+    const std::string source = R"src(
+        label->setText(QStringLiteral("Shown as written"));
+        field.setPlaceholderText("Plain literal");
+        button->setToolTip(busy ? QStringLiteral("Saving") : t("Save"));
+        auto* caption = new QLabel(QStringLiteral("Step ") + QString::number(step), this);
+        QMessageBox::warning(this, QStringLiteral("Careful"), t("Looked up"));
+        AppToast::info(this, QStringLiteral("Could not save shop"));
+        new PrimaryButton(QStringLiteral("Get started"), [this] { go(QStringLiteral("/login")); }, page);
+        row->setText(QStringLiteral("%1 of %2").arg(done).arg(QStringLiteral("Not shown here")));
+        title->setText(t(QStringLiteral("Looked up too")));
+        title->setText(moneyText(total) + QStringLiteral(" · GST"));
+        hint->setText(QStringLiteral("<b>%1</b> · F2 · UPI · https://example.com/menu"));
+        // label->setText(QStringLiteral("In a comment"));
+        setObjectName(QStringLiteral("objectNamesAreNotShown"));
+        box.setProperty("buttonStyle", QStringLiteral("Outlined"));
+        text = QStringLiteral("a \") setText(\"inside a string");
+        other.setText(make(QStringLiteral("Made by another call")));
+        QLabel* declared = makeLabel(QStringLiteral("Not a widget's constructor"));
+        tip->setAccessibleName(QString::fromUtf8("Named"));
+        payment->addItem(QStringLiteral("Cash"), "cash");
+        payment->addItem(QStringLiteral("UPI"), "upi");
+        new SwitchRow(t("Active"), {}, on, "item_group_active", this);
+        auto* note = textLabel(t("Code"), this, QStringLiteral("color: #6B7280; font-size: 12px;"));
+        setWindowTitle(editing ? QStringLiteral("Edit category") : t("New category"));
+        notice->setText(QStringLiteral("Joined across "
+                                       "two lines"));
+    )src";
+    std::vector<std::string> found;
+    for (const test::ShownLiteral& literal : test::literalsShownWithoutLookup(source))
+        found.push_back(QStringLiteral("%1 %2: %3").arg(literal.line).arg(literal.sink, literal.text).toStdString());
+    const std::vector<std::string> expected = {
+        "2 setText: Shown as written",        "3 setPlaceholderText: Plain literal",
+        "4 setToolTip: Saving",               "5 QLabel: Step ",
+        "6 QMessageBox::warning: Careful",    "7 AppToast::info: Could not save shop",
+        "8 PrimaryButton: Get started",       "9 setText: %1 of %2",
+        "19 setAccessibleName: Named",        "20 addItem: Cash",
+        "24 setWindowTitle: Edit category",   "25 setText: Joined across two lines"};
+    EXPECT_EQ(found, expected);
+}
+
+TEST(DictionaryCoverageTest, NoScreenShowsALiteralTextWithoutLookingItUp) {
+    const QDir root(kSourceDir);
+    QStringList unlooked;
+    int scanned = 0;
+    // The screens, their parts and the shared widgets: what a person reads comes from there.
+    QDirIterator files(kSourceDir + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    static const QRegularExpression screenCode(
+        QStringLiteral("/app/(features/[^/]+/presentation|core/widgets|core/window|config/routes)/"));
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith(QStringLiteral("_test.cpp")) || !screenCode.match(path).hasMatch()) continue;
+        ++scanned;
+        for (const test::ShownLiteral& literal : test::literalsShownWithoutLookup(readFile(path).toStdString()))
+            unlooked.append(QStringLiteral("%1:%2: %3(\"%4\")")
+                                .arg(root.relativeFilePath(path))
+                                .arg(literal.line)
+                                .arg(literal.sink, literal.text));
+    }
+    EXPECT_GT(scanned, 100) << "too few screen sources under " << kSourceDir.toStdString();
+    EXPECT_TRUE(unlooked.isEmpty()) << unlooked.size() << " texts shown in English in every language:\n"
+                                    << unlooked.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(DictionaryCoverageTest, EveryRenderingKeepsThePlaceholdersOfItsText) {

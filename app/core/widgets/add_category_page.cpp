@@ -20,19 +20,19 @@ AddCategoryPage::AddCategoryPage(std::function<void(const QString&)> addCategory
       m_scheduleSync(std::move(scheduleSync)),
       m_name(new QLineEdit(this)),
       m_add(new PrimaryButton(
-          QStringLiteral("Add category"), [this] { submit(); }, this)) {
+          t(QStringLiteral("Add category")), [this] { submit(); }, this)) {
     setObjectName(QStringLiteral("addCategoryPage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new ChoicePageBar(
-        QStringLiteral("Add category"), [this] { finish(QString()); }, this));
+        t(QStringLiteral("Add category")), [this] { finish(QString()); }, this));
 
     auto* form = new QVBoxLayout;
     form->setContentsMargins(16, 16, 16, 0);
     form->setSpacing(0);
-    form->addWidget(new InputLabel(QStringLiteral("Category name"), this));
+    form->addWidget(new InputLabel(t(QStringLiteral("Category name")), this));
     m_name->setObjectName(QStringLiteral("categoryNameField"));
-    m_name->setPlaceholderText(QStringLiteral("e.g. Dairy, Cosmetics"));
+    m_name->setPlaceholderText(t(QStringLiteral("e.g. Dairy, Cosmetics")));
     connect(m_name, &QLineEdit::returnPressed, this, &AddCategoryPage::submit);
     form->addWidget(m_name);
     page->addLayout(form);

@@ -11,6 +11,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/contrast.h"
 #include "core/widgets/icon_view.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -82,12 +83,12 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     layout->addWidget(new IconPatch(AppIconKind::phone, 88, 44, true, column), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     QLabel* title =
-        textLabel(QStringLiteral("Camera barcode scanner"), 22, QFont::ExtraBold, 0xFF1F2937, kBackground, column);
+        textLabel(t(QStringLiteral("Camera barcode scanner")), 22, QFont::ExtraBold, 0xFF1F2937, kBackground, column);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(10);
     QLabel* purpose = textLabel(
-        QStringLiteral("Scan product barcodes with the device camera for fast billing and stock entry."), 14,
+        t(QStringLiteral("Scan product barcodes with the device camera for fast billing and stock entry.")), 14,
         QFont::Normal, 0xFF616161, kBackground, column);
     purpose->setAlignment(Qt::AlignCenter);
     layout->addWidget(purpose);
@@ -110,9 +111,9 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     auto* cardText = new QVBoxLayout;
     cardText->setSpacing(2);
     cardText->addWidget(
-        textLabel(QStringLiteral("Android app support"), 14, QFont::ExtraBold, 0xFF1F2937, kCard, card));
+        textLabel(t(QStringLiteral("Android app support")), 14, QFont::ExtraBold, 0xFF1F2937, kCard, card));
     cardText->addWidget(
-        textLabel(QStringLiteral("This feature is disabled on web."), 13, QFont::Normal, 0xFF667085, kCard, card));
+        textLabel(t(QStringLiteral("This feature is disabled on web.")), 13, QFont::Normal, 0xFF667085, kCard, card));
     cardRow->addLayout(cardText, 1);
     layout->addWidget(card);
     layout->addSpacing(14);
@@ -121,7 +122,7 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     layout->addWidget(hintLabel);
     layout->addSpacing(24);
 
-    auto* back = new QPushButton(QStringLiteral("Go back"), column);
+    auto* back = new QPushButton(t(QStringLiteral("Go back")), column);
     back->setObjectName(QStringLiteral("goBackButton"));
     back->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {

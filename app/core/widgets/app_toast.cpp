@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/widgets/pos_toast.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -90,9 +91,9 @@ void AppToast::setTimerSource(TimerSource* source) {
 
 void showStockSnackBar(QWidget* context, const QString& message) {
     if (message.toLower().contains(QStringLiteral("out of stock"))) {
-        AppToast::error(context, message, QStringLiteral("Out of stock"));
+        AppToast::error(context, message, t(QStringLiteral("Out of stock")));
     } else {
-        AppToast::warning(context, message, QStringLiteral("Low stock"));
+        AppToast::warning(context, message, t(QStringLiteral("Low stock")));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/card_row_delegate.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -35,7 +36,7 @@ CardListBody::CardListBody(Setup setup, QWidget* parent) : QStackedWidget(parent
     m_error->setWordWrap(true);
     m_error->setTextFormat(Qt::PlainText);
     errorLayout->addWidget(m_error);
-    auto* retry = new QPushButton(QStringLiteral("Retry"), errorBox);
+    auto* retry = new QPushButton(t(QStringLiteral("Retry")), errorBox);
     retry->setObjectName(m_setup.name + QStringLiteral("_retry"));
     retry->setFlat(true);
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);

@@ -18,7 +18,7 @@ CategoryPicker::CategoryPicker(Setup setup, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(new InputLabel(t(QStringLiteral("Category")), this));
     m_combo->setObjectName(QStringLiteral("categoryPicker"));
-    m_combo->setPlaceholderText(QStringLiteral("Select category"));
+    m_combo->setPlaceholderText(t(QStringLiteral("Select category")));
     layout->addWidget(m_combo);
     connect(m_combo, &QComboBox::activated, this, &CategoryPicker::onActivated);
     reload();

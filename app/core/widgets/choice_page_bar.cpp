@@ -79,7 +79,7 @@ QToolButton* pageBarRefreshButton(const QString& name, QWidget* parent) {
     auto* refresh = new QToolButton(parent);
     refresh->setObjectName(name);
     refresh->setText(QStringLiteral("⟳"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setToolTip(t(QStringLiteral("Refresh")));
     refresh->setAutoRaise(true);
     refresh->setStyleSheet(QStringLiteral("font-size: 22px;"));
     refresh->setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/primary_button.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -48,7 +49,7 @@ ConfirmActionPage::ConfirmActionPage(const QString& title, const QString& messag
     layout->addWidget(text);
     layout->addStretch();
 
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), body);
+    auto* cancel = new QPushButton(t(QStringLiteral("Cancel")), body);
     cancel->setObjectName(QStringLiteral("cancelActionButton"));
     cancel->setProperty("buttonStyle", QStringLiteral("outlined"));
     cancel->setFixedHeight(52);

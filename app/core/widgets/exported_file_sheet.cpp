@@ -9,6 +9,7 @@
 #include "core/media/file_export.h"
 #include "core/widgets/action_sheet.h"
 #include "core/widgets/app_toast.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -34,7 +35,7 @@ void saveExportedCopy(QWidget* host, FileExport& files, const ExportedFile& file
     try {
         const QString suggested = QDir(file.documentsFolder).filePath(QFileInfo(file.path).fileName());
         const QString saved = saveCopyAs(files, host, file.path, file.saveTitle, suggested, file.filter);
-        if (!saved.isEmpty()) AppToast::success(host, QStringLiteral("Saved to ") + saved);
+        if (!saved.isEmpty()) AppToast::success(host, t(QStringLiteral("Saved to ")) + saved);
     } catch (const std::exception& error) {
         AppToast::error(host, QString::fromStdString(error.what()));
     }
@@ -42,7 +43,7 @@ void saveExportedCopy(QWidget* host, FileExport& files, const ExportedFile& file
 
 void openExportedFolder(QWidget* host, FileExport& files, const ExportedFile& file) {
     if (!files.openFolder(QFileInfo(file.path).absolutePath()))
-        AppToast::error(host, QStringLiteral("Could not open the folder"));
+        AppToast::error(host, t(QStringLiteral("Could not open the folder")));
 }
 
 }  // namespace morvane

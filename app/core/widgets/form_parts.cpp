@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "core/widgets/primary_button.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -19,9 +20,9 @@ QPlainTextEdit* textBox(const QString& text, const QString& hint, int lines, con
 QComboBox* paymentModeBox(const QString& name, QWidget* parent) {
     auto* modes = new QComboBox(parent);
     modes->setObjectName(name);
-    modes->addItem(QStringLiteral("Cash"), QStringLiteral("cash"));
+    modes->addItem(t(QStringLiteral("Cash")), QStringLiteral("cash"));
     modes->addItem(QStringLiteral("UPI"), QStringLiteral("upi"));
-    modes->addItem(QStringLiteral("Card"), QStringLiteral("card"));
+    modes->addItem(t(QStringLiteral("Card")), QStringLiteral("card"));
     return modes;
 }
 

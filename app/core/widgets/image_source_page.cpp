@@ -6,6 +6,7 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/choice_tile.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -16,7 +17,7 @@ ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new ChoicePageBar(
-        QStringLiteral("Photo"), [this] { finish(Choice::none); }, this));
+        t(QStringLiteral("Photo")), [this] { finish(Choice::none); }, this));
 
     auto* list = new QVBoxLayout;
     list->setContentsMargins(16, 16, 16, 16);

@@ -77,7 +77,7 @@ QCoro::Task<> signOutHere() {
 void openLink(const QUrl& link, const QString& fallback, QWidget* context) {
     if (openExternalLink(link)) return;
     QApplication::clipboard()->setText(fallback);
-    AppToast::info(context, fallback, QStringLiteral("Copied to clipboard"));
+    AppToast::info(context, fallback, t(QStringLiteral("Copied to clipboard")));
 }
 
 }  // namespace

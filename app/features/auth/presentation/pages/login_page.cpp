@@ -258,14 +258,14 @@ QWidget* LoginPage::buildOtpFields() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(textLabel(QStringLiteral("Shop owner and staff both sign in here with WhatsApp OTP."), box,
+    column->addWidget(textLabel(t(QStringLiteral("Shop owner and staff both sign in here with WhatsApp OTP.")), box,
                                 QStringLiteral("color: #6B7280;")));
 
     m_numberStep = new QWidget(box);
     auto* numberRow = new QHBoxLayout(m_numberStep);
     numberRow->setContentsMargins(0, 0, 0, 0);
     auto* countryColumn = new QVBoxLayout;
-    countryColumn->addWidget(textLabel(QStringLiteral("Code"), m_numberStep));
+    countryColumn->addWidget(textLabel(t(QStringLiteral("Code")), m_numberStep));
     m_country = new QComboBox(m_numberStep);
     m_country->setObjectName(QStringLiteral("loginCountry"));
     for (const DialCountry& country : dialCountries())
@@ -303,7 +303,7 @@ QWidget* LoginPage::buildOtpFields() {
                                m_codeStep);
     m_code->setObjectName(QStringLiteral("loginCode"));
     codeColumn->addWidget(m_code);
-    m_resend = new QPushButton(QStringLiteral("Resend OTP"), m_codeStep);
+    m_resend = new QPushButton(t(QStringLiteral("Resend OTP")), m_codeStep);
     m_resend->setObjectName(QStringLiteral("loginResend"));
     m_resend->setFlat(true);
     connect(m_resend, &QPushButton::clicked, this, [this] {
@@ -426,7 +426,7 @@ QCoro::Task<> LoginPage::submitMobile() {
     const bool missedCall = m_channel == kMissedCall;
     const QString code = missedCall ? QString() : m_code->digits();
     if (!missedCall && code.size() != OtpDigitBoxes::kLength) {
-        setError(QStringLiteral("Enter the 6-digit OTP"));
+        setError(t(QStringLiteral("Enter the 6-digit OTP")));
         co_return;
     }
     setBusy(true);
@@ -482,7 +482,7 @@ QCoro::Task<> LoginPage::sendOtp() {
         if (self) setError(refusal.error());
     } catch (const std::exception& failure) {
         const bool distrusted = dynamic_cast<const ServerTrustError*>(&failure) || !ServerAddress::backOffice();
-        if (self) setError(distrusted ? unreachableText(failure) : QStringLiteral("Could not send OTP. Check your internet."));
+        if (self) setError(distrusted ? unreachableText(failure) : t(QStringLiteral("Could not send OTP. Check your internet.")));
     }
     if (self) setBusy(false);
 }
@@ -552,7 +552,7 @@ void LoginPage::refresh() {
     m_otpFields->setVisible(!password);
     const bool indian = m_countryCode == QStringLiteral("91");
     m_mobile->setMaxLength(indian ? kIndianMobileDigits : kOtherCountryDigits);
-    m_mobile->setPlaceholderText(indian ? QStringLiteral("9876543210") : QStringLiteral("Number"));
+    m_mobile->setPlaceholderText(indian ? QStringLiteral("9876543210") : t(QStringLiteral("Number")));
     m_numberStep->setVisible(!m_codeSent);
     m_codeStep->setVisible(m_codeSent && !missedCall);
     m_missedCallStep->setVisible(m_codeSent && missedCall);
@@ -561,18 +561,19 @@ void LoginPage::refresh() {
     m_codeSentTo->setText(sentBy + m_maskedPhone.value_or(QStringLiteral("your number")) + QLatin1Char('.'));
     m_code->setInputEnabled(!m_busy);
     m_resend->setEnabled(!m_busy);
-    m_missedCallText->setText(QStringLiteral("WhatsApp could not send the code. Call ") + missedCallNumber() +
-                              QStringLiteral(" from ") + m_maskedPhone.value_or(QStringLiteral("this number")) +
-                              QStringLiteral(" and hang up when it rings. We sign you in only after that call arrives."));
-    m_callButton->setText(QStringLiteral("Call ") + missedCallNumber());
+    m_missedCallText->setText(t(QStringLiteral("WhatsApp could not send the code. Call {number} from {phone} and hang up "
+                                               "when it rings. We sign you in only after that call arrives."),
+                                {{QStringLiteral("number"), missedCallNumber()},
+                                 {QStringLiteral("phone"), m_maskedPhone.value_or(t(QStringLiteral("this number")))}}));
+    m_callButton->setText(t(QStringLiteral("Call {number}"), {{QStringLiteral("number"), missedCallNumber()}}));
     m_callButton->setEnabled(!m_busy);
 
     if (password)
         m_submit->setLabel(t("Sign in"));
     else if (!m_codeSent)
-        m_submit->setLabel(QStringLiteral("Send OTP"));
+        m_submit->setLabel(t(QStringLiteral("Send OTP")));
     else
-        m_submit->setLabel(QStringLiteral("I have called — sign in"));
+        m_submit->setLabel(t(QStringLiteral("I have called — sign in")));
     // The code step has no button: the code is checked as soon as it is complete.
     m_submit->setVisible(password || !m_codeSent || missedCall);
     m_submit->setBusy(m_busy);

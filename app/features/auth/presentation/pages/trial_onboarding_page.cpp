@@ -40,6 +40,7 @@
 #include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
 #include "features/auth/presentation/widgets/wa_welcome_page.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -200,13 +201,13 @@ QWidget* TrialOnboardingPage::buildShopBody() {
     column->addWidget(new OnboardShopArt(body));
     column->addWidget(twoToneTitle(QStringLiteral("Let’s set up "), QStringLiteral("your shop"),
                                    AppColorThemeSettings::accent().primary, body));
-    column->addWidget(plainLabel(QStringLiteral("This helps us personalize your experience."), 500, 15,
+    column->addWidget(plainLabel(t(QStringLiteral("This helps us personalize your experience.")), 500, 15,
                                  WaColors::kMuted, body));
     column->addSpacing(6);
-    column->addWidget(plainLabel(QStringLiteral("Shop / Business Name"), 700, 14, WaColors::kInk, body));
+    column->addWidget(plainLabel(t(QStringLiteral("Shop / Business Name")), 700, 14, WaColors::kInk, body));
     m_shopName = new QLineEdit(body);
     m_shopName->setObjectName(QStringLiteral("trialShopName"));
-    m_shopName->setPlaceholderText(QStringLiteral("Enter your shop name"));
+    m_shopName->setPlaceholderText(t(QStringLiteral("Enter your shop name")));
     m_shopName->setMinimumHeight(52);
     m_shopName->setFont(waSans(600, 16));
     m_shopName->addAction(appIcon(AppIconKind::parcel, QColor::fromRgba(WaColors::kMuted), 20),
@@ -226,7 +227,7 @@ QWidget* TrialOnboardingPage::buildTypeBody() {
     column->setSpacing(10);
     column->addWidget(twoToneTitle(QStringLiteral("What’s your "), QStringLiteral("business type?"),
                                    QColor::fromRgba(WaColors::kViolet), body));
-    column->addWidget(plainLabel(QStringLiteral("Choose the option that best describes your business."), 500, 15,
+    column->addWidget(plainLabel(t(QStringLiteral("Choose the option that best describes your business.")), 500, 15,
                                  WaColors::kMuted, body));
     m_typesSpinner = new BusySpinner(28, 3, QColor::fromRgba(WaColors::kViolet), body);
     m_typesSpinner->setObjectName(QStringLiteral("trialTypesLoading"));
@@ -280,7 +281,7 @@ QCoro::Task<> TrialOnboardingPage::sendOtp() {
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
     } catch (const std::exception&) {
-        if (self) setError(QStringLiteral("Could not send OTP. Check your internet."));
+        if (self) setError(t(QStringLiteral("Could not send OTP. Check your internet.")));
     }
     if (self) setBusy(false);
 }
@@ -307,7 +308,7 @@ QCoro::Task<> TrialOnboardingPage::verifyOtp() {
     if (m_busy || m_verifiedBurst) co_return;
     const QString code = PhoneNumber::digits(codeField()->text());
     if (code.size() != OtpDigitBoxes::kLength) {
-        setError(QStringLiteral("Enter the 6-digit OTP"));
+        setError(t(QStringLiteral("Enter the 6-digit OTP")));
         co_return;
     }
     const QPointer<TrialOnboardingPage> self(this);
@@ -345,7 +346,7 @@ QCoro::Task<> TrialOnboardingPage::verifyOtp() {
     } catch (const std::exception&) {
         if (!self) co_return;
         codeField()->clear();
-        setError(QStringLiteral("Could not verify OTP. Try again."));
+        setError(t(QStringLiteral("Could not verify OTP. Try again.")));
         setBusy(false);
     }
 }
@@ -375,7 +376,7 @@ QCoro::Task<> TrialOnboardingPage::continueAfterVerified() {
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
     } catch (const std::exception&) {
-        if (self) setError(QStringLiteral("Could not open your shop. Try again."));
+        if (self) setError(t(QStringLiteral("Could not open your shop. Try again.")));
     }
     if (self) setBusy(false);
 }
@@ -396,7 +397,7 @@ void TrialOnboardingPage::next() {
 
 bool TrialOnboardingPage::validShop() {
     if (m_shopName->text().trimmed().size() >= 2) return true;
-    setError(QStringLiteral("Enter your shop name"));
+    setError(t(QStringLiteral("Enter your shop name")));
     return false;
 }
 
@@ -453,7 +454,7 @@ QCoro::Task<> TrialOnboardingPage::finishProfile() {
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
     } catch (const std::exception&) {
-        if (self) setError(QStringLiteral("Could not start your shop. Try again."));
+        if (self) setError(t(QStringLiteral("Could not start your shop. Try again.")));
     }
     if (self) setBusy(false);
 }
@@ -550,12 +551,11 @@ void TrialOnboardingPage::refresh() {
     m_back->setVisible(typeStep || !m_profileOnly);
     m_back->setEnabled(!m_busy);
     static_cast<ProgressBar*>(m_progress)->setSecondLit(typeStep);
-    m_stepPill->setText(QStringLiteral("Step ") + (typeStep ? QStringLiteral("2") : QStringLiteral("1")) +
-                        QStringLiteral(" of 2"));
+    m_stepPill->setText(t(QStringLiteral("Step {n} of 2"), {{QStringLiteral("n"), typeStep ? QStringLiteral("2") : QStringLiteral("1")}}));
     m_profileBody->setCurrentIndex(typeStep ? 1 : 0);
     m_profileError->setText(m_error.value_or(QString()));
     m_profileError->setVisible(m_error.has_value());
-    m_cta->setText(typeStep ? QStringLiteral("Get Started") : QStringLiteral("Continue"));
+    m_cta->setText(typeStep ? t(QStringLiteral("Get Started")) : t(QStringLiteral("Continue")));
     m_cta->setColor(typeStep ? QColor::fromRgba(WaColors::kViolet) : AppColorThemeSettings::accent().primary);
     m_cta->setBusy(m_busy);
     m_typesSpinner->setVisible(m_loadingTypes);

@@ -12,6 +12,7 @@
 #include "core/widgets/app_icon.h"
 #include "features/auth/domain/mobile_entry.h"
 #include "features/auth/presentation/widgets/wa_style.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -40,7 +41,7 @@ WaNumberField::WaNumberField(Actions actions, QWidget* parent)
       m_box(new QFrame(this)),
       m_country(new QPushButton(m_box)),
       m_field(new QLineEdit(m_box)) {
-    auto* label = new QLabel(QStringLiteral("Mobile number"), this);
+    auto* label = new QLabel(t(QStringLiteral("Mobile number")), this);
     setWaText(label, 600, 14);
 
     m_box->setObjectName(QStringLiteral("waNumberBox"));
@@ -59,7 +60,7 @@ WaNumberField::WaNumberField(Actions actions, QWidget* parent)
     divider->setStyleSheet(QStringLiteral("background: #D1D5DB;"));
 
     m_field->setObjectName(QStringLiteral("waMobile"));
-    m_field->setPlaceholderText(QStringLiteral("Enter mobile number"));
+    m_field->setPlaceholderText(t(QStringLiteral("Enter mobile number")));
     m_field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_field->setFont(waSans(600, 16));
     m_field->setFrame(false);

@@ -13,6 +13,7 @@
 #include "features/auth/presentation/widgets/wa_art.h"
 #include "features/auth/presentation/widgets/wa_brand_header.h"
 #include "features/auth/presentation/widgets/wa_style.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -52,7 +53,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
     setWaText(heading, 800, 28);
     heading->setAlignment(Qt::AlignHCenter);
     scrolled->addWidget(heading);
-    auto* sent = new QLabel(QStringLiteral("We've sent a 6-digit OTP to"), content);
+    auto* sent = new QLabel(t(QStringLiteral("We've sent a 6-digit OTP to")), content);
     setWaText(sent, 500, 15, WaColors::kMuted);
     sent->setAlignment(Qt::AlignHCenter);
     scrolled->addWidget(sent);
@@ -70,7 +71,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
 
     auto* again = new QHBoxLayout;
     again->addStretch(1);
-    auto* didNot = new QLabel(QStringLiteral("Didn't receive the OTP?  "), content);
+    auto* didNot = new QLabel(t(QStringLiteral("Didn't receive the OTP?  ")), content);
     setWaText(didNot, 500, 14, WaColors::kMuted);
     didNot->setWordWrap(false);
     again->addWidget(didNot);
@@ -101,7 +102,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
 
 void WaOtpPage::setInputs(const Inputs& inputs) {
     m_inputs = inputs;
-    m_sentTo->setText(QStringLiteral("<b>%1</b> on WhatsApp.").arg(inputs.phoneLabel.toHtmlEscaped()));
+    m_sentTo->setText(t(QStringLiteral("<b>%1</b> on WhatsApp.")).arg(inputs.phoneLabel.toHtmlEscaped()));
     m_boxes->setInputEnabled(!inputs.busy);
     m_spinner->setVisible(inputs.busy);
     m_resend->setText(resendLinkText(inputs.resendSeconds));

@@ -12,6 +12,7 @@
 #include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
 #include "core/widgets/scrolling_column.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -48,7 +49,7 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     footer->addWidget(new WaArt(QStringLiteral("security_shield"), 20, this));
-    auto* secure = new QLabel(QStringLiteral("Secure and quick verification"), this);
+    auto* secure = new QLabel(t(QStringLiteral("Secure and quick verification")), this);
     setWaText(secure, 500, 13, WaColors::kMuted);
     secure->setWordWrap(false);
     footer->addWidget(secure);

@@ -14,6 +14,7 @@
 #include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/sheet_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -57,7 +58,7 @@ ProductModifierOverlay::ProductModifierOverlay(QWidget* host, const Product& pro
     bodyColumn->addWidget(sheetText(QStringLiteral("Kitchen note"), 1.0, true, body));
     m_note = new QPlainTextEdit(body);
     m_note->setObjectName(QStringLiteral("modifierSheetNote"));
-    m_note->setPlaceholderText(QStringLiteral("e.g. Less spicy, no onion\u2026"));
+    m_note->setPlaceholderText(t(QStringLiteral("e.g. Less spicy, no onion\u2026")));
     m_note->setTabChangesFocus(true);
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 18);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
@@ -71,7 +72,7 @@ ProductModifierOverlay::ProductModifierOverlay(QWidget* host, const Product& pro
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
+    auto* cancel = new QPushButton(t(QStringLiteral("Cancel")), panel());
     cancel->setObjectName(QStringLiteral("modifierSheetCancel"));
     cancel->setProperty("buttonStyle", QStringLiteral("outlined"));
     cancel->setMinimumHeight(44);
@@ -152,16 +153,16 @@ void ProductModifierOverlay::rebuildGroups() {
 void ProductModifierOverlay::refreshTotals() {
     const double total = m_state.lineTotal();
     const QString count = QString::number(m_state.quantity());
-    m_summary->setText(QStringLiteral("Qty ") + count + QStringLiteral(" \u00b7 \u20b9") +
+    m_summary->setText(t(QStringLiteral("Qty ")) + count + QStringLiteral(" \u00b7 \u20b9") +
                        groupedAmountText(total, 2));
-    m_add->setLabel(QStringLiteral("Add \u00d7") + count + QStringLiteral(" \u00b7 \u20b9") +
+    m_add->setLabel(t(QStringLiteral("Add \u00d7")) + count + QStringLiteral(" \u00b7 \u20b9") +
                     groupedAmountText(total, 0));
 }
 
 void ProductModifierOverlay::submit() {
     const QString missing = m_state.firstMissingGroup();
     if (!missing.isEmpty()) {
-        AppToast::warning(this, QStringLiteral("Please choose ") + missing);
+        AppToast::warning(this, t(QStringLiteral("Please choose ")) + missing);
         return;
     }
     finish(m_state.quote());

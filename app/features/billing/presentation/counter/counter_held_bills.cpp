@@ -6,19 +6,20 @@
 #include "features/billing/presentation/bloc/held_bill_resume.h"
 #include "features/billing/presentation/counter/counter_services.h"
 #include "features/product/presentation/bloc/product_bloc.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
 std::optional<HeldTicket> parkSale(QWidget* context, const CounterServices& services) {
     const BillingState sale = services.billing.state();
     if (sale.cartItems.isEmpty()) {
-        AppToast::error(context, QStringLiteral("Add items before holding a bill"));
+        AppToast::error(context, t(QStringLiteral("Add items before holding a bill")));
         return std::nullopt;
     }
     std::optional<HeldTicket> ticket = services.held.saveFromCart(sale.customerMobile, sale.customerName,
                                                                   sale.discountType, sale.cartItems, sale.discountValue);
     if (!ticket) {
-        AppToast::error(context, QStringLiteral("Too many held bills. Resume one first."));
+        AppToast::error(context, t(QStringLiteral("Too many held bills. Resume one first.")));
         return std::nullopt;
     }
     services.billing.add(ClearCartEvent{});

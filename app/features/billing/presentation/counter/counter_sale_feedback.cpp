@@ -6,6 +6,7 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -27,7 +28,7 @@ void followQuickPrint(QWidget* page, const CounterServices& services, const Bill
     if (now.printSuccess)
         AppToast::success(page, now.printMessage.value_or(QStringLiteral("Bill printed")));
     else if (!now.error)
-        AppToast::success(page, QStringLiteral("Bill saved"));
+        AppToast::success(page, t(QStringLiteral("Bill saved")));
     const std::optional<Shop> shop = loadedShop(services);
     if (now.lastCompletedBill && shop && services.autoSendOnWhatsApp)
         services.autoSendOnWhatsApp(page, *now.lastCompletedBill, *shop);

@@ -108,7 +108,7 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
     // The first frame is up before the inputs are seeded or a waiter is turned away.
     QTimer::singleShot(0, this, [this] {
         if (m_services.tableSessionActive() && m_services.waiterMayNotBill()) {
-            AppToast::info(this, QStringLiteral("Billing is turned off for waiters"));
+            AppToast::info(this, t(QStringLiteral("Billing is turned off for waiters")));
             leaveCheckout();
             return;
         }

@@ -32,6 +32,7 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "features/inventory/data/stock_lot_store.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -102,17 +103,17 @@ EditCartItemPage::EditCartItemPage(Setup setup, QWidget* host) : QWidget(host), 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Edit item"), [this] { close(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Edit item")), [this] { close(); }, this);
     page->addWidget(bar);
     if (!m_line) {
-        auto* missing = new QLabel(QStringLiteral("Line not found"), this);
+        auto* missing = new QLabel(t(QStringLiteral("Line not found")), this);
         missing->setObjectName(QStringLiteral("editCartItemMissing"));
         missing->setAlignment(Qt::AlignCenter);
         page->addWidget(missing, 1);
     } else {
         auto* remove = new QToolButton(bar);
         remove->setObjectName(QStringLiteral("editCartItemRemove"));
-        remove->setToolTip(QStringLiteral("Remove"));
+        remove->setToolTip(t(QStringLiteral("Remove")));
         remove->setIcon(appIcon(AppIconKind::deleteBin, AppFixedColors::color(AppFixedColors::kError), 22));
         remove->setIconSize({22, 22});
         remove->setAutoRaise(true);
@@ -185,7 +186,7 @@ void EditCartItemPage::buildEditor(QWidget* form) {
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     if (m_setup.switches.batches) {
-        column->addWidget(new InputLabel(QStringLiteral("Batch (FEFO default)"), form));
+        column->addWidget(new InputLabel(t(QStringLiteral("Batch (FEFO default)")), form));
         m_lots = m_setup.lots.lotsFor(product.id);
         std::sort(m_lots.begin(), m_lots.end(),
                   [](const StockLot& a, const StockLot& b) { return StockLot::compareFefo(a, b) < 0; });
@@ -218,7 +219,7 @@ void EditCartItemPage::buildEditor(QWidget* form) {
             m_serial->setCursorPosition(cursor);
         });
     }
-    auto* saveButton = new PrimaryButton(QStringLiteral("Save"), [this] { save(); }, form);
+    auto* saveButton = new PrimaryButton(t(QStringLiteral("Save")), [this] { save(); }, form);
     saveButton->setObjectName(QStringLiteral("editCartItemSave"));
     saveButton->setIcon(AppIconKind::check);
     column->addSpacing(8);
@@ -246,7 +247,7 @@ void EditCartItemPage::save() {
         const std::optional<double> value = parsePlainDecimal(field->text(), rules);
         markFieldError(field, !value);
         if (error) {
-            error->setText(QStringLiteral("Enter a valid number"));
+            error->setText(t(QStringLiteral("Enter a valid number")));
             error->setVisible(!value);
         }
         if (!value) refused = true;
@@ -268,7 +269,7 @@ void EditCartItemPage::save() {
     if (rupeesOff > kMoneyEpsilon && priceBefore > kMoneyEpsilon)
         percent = std::clamp(rupeesOff / priceBefore * 100, 0.0, 100.0);
     if (price && *price < 0) {
-        AppToast::error(this, QStringLiteral("Price cannot be negative"));
+        AppToast::error(this, t(QStringLiteral("Price cannot be negative")));
         return;
     }
 

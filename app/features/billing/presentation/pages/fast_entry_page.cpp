@@ -110,13 +110,13 @@ QWidget* FastEntryPage::buildBillColumn() {
     back->setIconSize(QSize(26, 26));
     connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
     head->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("FAST BILLING"), column);
+    auto* title = new QLabel(t(QStringLiteral("FAST BILLING")), column);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont = AppFonts::scaled(titleFont, 1.35);
     title->setFont(titleFont);
     head->addWidget(title);
-    auto* chip = new QLabel(QStringLiteral("Keyboard mode"), column);
+    auto* chip = new QLabel(t(QStringLiteral("Keyboard mode")), column);
     chip->setObjectName(QStringLiteral("fast_entry_mode_chip"));
     chip->setStyleSheet(QStringLiteral("QLabel#fast_entry_mode_chip { background: %1; color: %2; border-radius: 10px;"
                                        " padding: 2px 10px; }")
@@ -137,14 +137,14 @@ QWidget* FastEntryPage::buildBillColumn() {
 
     m_entry = new QLineEdit(column);
     m_entry->setObjectName(QStringLiteral("fast_entry_line"));
-    m_entry->setPlaceholderText(QStringLiteral("5 Tea   or   Tea 5   or   101"));
+    m_entry->setPlaceholderText(t(QStringLiteral("5 Tea   or   Tea 5   or   101")));
     QFont entryFont = m_entry->font();
     entryFont.setBold(true);
     entryFont = AppFonts::scaled(entryFont, 1.6);
     m_entry->setFont(entryFont);
     m_entry->setMinimumHeight(56);
     rows->addWidget(m_entry);
-    auto* hint = new QLabel(QStringLiteral("Matches appear as you type. Enter adds the highlighted item."), column);
+    auto* hint = new QLabel(t(QStringLiteral("Matches appear as you type. Enter adds the highlighted item.")), column);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
     rows->addWidget(hint);
 
@@ -184,14 +184,14 @@ QWidget* FastEntryPage::buildBillColumn() {
         refreshSale();
     });
     rows->addWidget(m_lines, 1);
-    m_emptyCart = new QLabel(QStringLiteral("Type an item or code, then Enter."), column);
+    m_emptyCart = new QLabel(t(QStringLiteral("Type an item or code, then Enter.")), column);
     m_emptyCart->setObjectName(QStringLiteral("fast_entry_empty"));
     m_emptyCart->setAlignment(Qt::AlignCenter);
     m_emptyCart->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
     rows->addWidget(m_emptyCart, 1);
 
     auto* totalRow = new QHBoxLayout;
-    auto* totalWord = new QLabel(QStringLiteral("Total"), column);
+    auto* totalWord = new QLabel(t(QStringLiteral("Total")), column);
     totalWord->setFont(titleFont);
     totalRow->addWidget(totalWord);
     totalRow->addStretch();
@@ -244,7 +244,7 @@ QWidget* FastEntryPage::buildKeypadColumn() {
     auto* shortcutsRow = new QHBoxLayout;
     shortcutsRow->addWidget(heading(QStringLiteral("SHORTCUTS"), column));
     shortcutsRow->addStretch();
-    auto* edit = new QPushButton(QStringLiteral("Edit"), column);
+    auto* edit = new QPushButton(t(QStringLiteral("Edit")), column);
     edit->setObjectName(QStringLiteral("fast_entry_edit_keys"));
     edit->setFlat(true);
     edit->setFocusPolicy(Qt::NoFocus);
@@ -252,7 +252,7 @@ QWidget* FastEntryPage::buildKeypadColumn() {
     connect(edit, &QPushButton::clicked, this, &FastEntryPage::editKeys);
     shortcutsRow->addWidget(edit);
     rows->addLayout(shortcutsRow);
-    auto* help = new QLabel(QStringLiteral("1–9  Quick item      0–9  Quantity or code"), column);
+    auto* help = new QLabel(t(QStringLiteral("1–9  Quick item      0–9  Quantity or code")), column);
     help->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
     rows->addWidget(help);
     auto* scroll = new QScrollArea(column);
@@ -497,7 +497,7 @@ QCoro::Task<> FastEntryPage::commit(std::optional<QString> given) {
             co_return;
         }
     }
-    AppToast::error(this, QStringLiteral("No item for \"") + text + u'"');
+    AppToast::error(this, t(QStringLiteral("No item for \"")) + text + u'"');
 }
 
 QCoro::Task<> FastEntryPage::add(Product product, double quantity, bool chooseSize) {

@@ -20,6 +20,7 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/held_bill_resume.h"
 #include "features/billing/presentation/pages/fast_entry_shortcut_editor.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -103,7 +104,7 @@ QCoro::Task<> FastEntryPage::askDiscount() {
 QCoro::Task<> FastEntryPage::resumeHeld() {
     const QList<HeldTicket> tickets = m_services.held.loadAll();
     if (tickets.isEmpty()) {
-        AppToast::info(this, QStringLiteral("Nothing is held."));
+        AppToast::info(this, t(QStringLiteral("Nothing is held.")));
         co_return;
     }
     std::optional<HeldTicket> picked;

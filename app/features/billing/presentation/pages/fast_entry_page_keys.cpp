@@ -13,6 +13,7 @@
 #include "features/billing/presentation/bloc/held_bill_resume.h"
 #include "features/billing/presentation/counter/counter_sale_feedback.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -115,7 +116,7 @@ void FastEntryPage::removeSelected() {
 
 void FastEntryPage::openTables() {
     if (!m_services.diningShop()) {
-        AppToast::info(this, QStringLiteral("Tables are for a dining shop."));
+        AppToast::info(this, t(QStringLiteral("Tables are for a dining shop.")));
         return;
     }
     if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/tables"), {}, {});
@@ -123,21 +124,21 @@ void FastEntryPage::openTables() {
 
 QCoro::Task<> FastEntryPage::sendKot() {
     if (!m_services.diningShop()) {
-        AppToast::info(this, QStringLiteral("Kitchen tickets are for a dining shop."));
+        AppToast::info(this, t(QStringLiteral("Kitchen tickets are for a dining shop.")));
         co_return;
     }
     const std::optional<QString> session = m_services.kitchen.activeSessionId();
     if (!session) {
-        AppToast::info(this, QStringLiteral("Select a table first."));
+        AppToast::info(this, t(QStringLiteral("Select a table first.")));
         co_return;
     }
     const QPointer<FastEntryPage> self(this);
     const KitchenSendResult result = co_await m_services.kitchen.sendForSession(*session);
     if (!self) co_return;
     if (result.sent) {
-        AppToast::success(this, QStringLiteral("Sent to kitchen"));
+        AppToast::success(this, t(QStringLiteral("Sent to kitchen")));
     } else {
-        AppToast::error(this, result.message.isEmpty() ? QStringLiteral("Not sent to kitchen") : result.message);
+        AppToast::error(this, result.message.isEmpty() ? t(QStringLiteral("Not sent to kitchen")) : result.message);
     }
 }
 
@@ -154,11 +155,11 @@ QCoro::Task<> FastEntryPage::holdOrResume() {
     const std::optional<HeldTicket> ticket = m_services.held.saveFromCart(
         sale.customerMobile, sale.customerName, sale.discountType, sale.cartItems, sale.discountValue);
     if (!ticket) {
-        AppToast::error(this, QStringLiteral("Too many held bills. Resume one first."));
+        AppToast::error(this, t(QStringLiteral("Too many held bills. Resume one first.")));
         co_return;
     }
     m_services.billing.add(ClearCartEvent{});
-    AppToast::success(this, ticket->label + QStringLiteral(" held"));
+    AppToast::success(this, ticket->label + t(QStringLiteral(" held")));
 }
 
 QCoro::Task<> FastEntryPage::quickPrint() {

@@ -9,6 +9,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/widgets/key_capture.h"
 #include "features/billing/domain/fast_entry_keys.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -16,7 +17,7 @@ FastEntryShortcutEditor::FastEntryShortcutEditor(FastEntryKeys& keys, const QStr
                                                  QWidget* parent)
     : QDialog(parent), m_keys(keys) {
     setObjectName(QStringLiteral("fastEntryShortcuts"));
-    setWindowTitle(QStringLiteral("Shortcuts · ") + businessTypeLabel);
+    setWindowTitle(t(QStringLiteral("Shortcuts · ")) + businessTypeLabel);
     setWindowModality(Qt::WindowModal);
     setMinimumSize(420, 520);
     auto* column = new QVBoxLayout(this);
@@ -77,8 +78,8 @@ void FastEntryShortcutEditor::refresh() {
         m_rows->item(i)->setFont(font);
     }
     if (m_capturing) m_rows->setCurrentRow(static_cast<int>(*m_capturing));
-    m_subtitle->setText(m_capturing ? QStringLiteral("Press a key for ") + fastEntryActionLabel(*m_capturing)
-                                    : QStringLiteral("These keys are saved for this business type."));
+    m_subtitle->setText(m_capturing ? t(QStringLiteral("Press a key for ")) + fastEntryActionLabel(*m_capturing)
+                                    : t(QStringLiteral("These keys are saved for this business type.")));
 }
 
 void FastEntryShortcutEditor::capture(LogicalKey key) {

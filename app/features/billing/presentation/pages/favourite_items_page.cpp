@@ -116,7 +116,7 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     auto* manage = new QToolButton;
     manage->setObjectName(QStringLiteral("manageFavourites"));
     manage->setText(QStringLiteral("★"));
-    manage->setToolTip(QStringLiteral("Manage favourites"));
+    manage->setToolTip(t(QStringLiteral("Manage favourites")));
     connect(manage, &QToolButton::clicked, this, [this] { openManageFavourites(); });
     m_bar->addButton(manage);
     page->addWidget(m_bar);
@@ -125,7 +125,7 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_banner = new QPushButton(QStringLiteral("⏸  Held bill waiting — tap to resume  ›"), body);
+    m_banner = new QPushButton(t(QStringLiteral("⏸  Held bill waiting — tap to resume  ›")), body);
     m_banner->setObjectName(QStringLiteral("heldBillBanner"));
     m_banner->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #9A3412; border: none; padding: 12px;"
                                            " text-align: left; font-weight: 600; }")
@@ -176,7 +176,7 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(20, 16, 20, 16);
     cardRow->addWidget(new BusySpinner(22, 2.5, AppPalette::primary(), card));
-    cardRow->addWidget(new QLabel(QStringLiteral("Saving & printing…"), card));
+    cardRow->addWidget(new QLabel(t(QStringLiteral("Saving & printing…")), card));
     veilLayout->addWidget(card, 0, Qt::AlignCenter);
     m_veil->hide();
 
@@ -380,7 +380,7 @@ void FavouriteItemsPage::rebuildItems() {
         star->setAlignment(Qt::AlignCenter);
         star->setStyleSheet(QStringLiteral("color: #F59E0B; font-size: 40px;"));
         column->addWidget(star);
-        auto* title = new QLabel(QStringLiteral("No items yet"), content);
+        auto* title = new QLabel(t(QStringLiteral("No items yet")), content);
         title->setObjectName(QStringLiteral("emptyFavouritesTitle"));
         title->setAlignment(Qt::AlignCenter);
         QFont bold = title->font();
@@ -388,15 +388,15 @@ void FavouriteItemsPage::rebuildItems() {
         bold.setPixelSize(18);
         title->setFont(bold);
         column->addWidget(title);
-        auto* text = new QLabel(QStringLiteral("Add products, then star favourites for one-tap billing."), content);
+        auto* text = new QLabel(t(QStringLiteral("Add products, then star favourites for one-tap billing.")), content);
         text->setAlignment(Qt::AlignCenter);
         setLabelColor(text, AppFixedColors::kSecondaryText);
         column->addWidget(text);
-        auto* pick = new QPushButton(QStringLiteral("Pick items"), content);
+        auto* pick = new QPushButton(t(QStringLiteral("Pick items")), content);
         pick->setObjectName(QStringLiteral("emptyFavouritesPick"));
         connect(pick, &QPushButton::clicked, this, [this] { openManageFavourites(); });
         column->addWidget(pick, 0, Qt::AlignHCenter);
-        auto* items = new QPushButton(QStringLiteral("Go to Items"), content);
+        auto* items = new QPushButton(t(QStringLiteral("Go to Items")), content);
         items->setObjectName(QStringLiteral("emptyFavouritesGoToItems"));
         items->setFlat(true);
         connect(items, &QPushButton::clicked, this, [this] {
@@ -468,9 +468,9 @@ void FavouriteItemsPage::refreshBar() {
     const BillingState& sale = m_services.billing.state();
     const double n = std::accumulate(sale.cartItems.begin(), sale.cartItems.end(), 0.0,
                                      [](double sum, const CartItem& line) { return sum + line.quantity; });
-    m_billCount->setText(n > 0 ? Qty::format(n) + QStringLiteral(" item") + (n == 1 ? QString() : QStringLiteral("s")) +
-                                     QStringLiteral(" in bill")
-                               : QStringLiteral("No items selected"));
+    m_billCount->setText(n > 0 ? t(QStringLiteral("{count} in bill"),
+                                   {{QStringLiteral("count"), Qty::counted(n, t(QStringLiteral("item")), t(QStringLiteral("items")))}})
+                               : t(QStringLiteral("No items selected")));
     const BillTotals totals = m_services.billing.totals();
     m_billTotal->setText(moneyText(totals.totalBeforeRound + totals.roundOffAmount, 2));
     const bool printing = sale.isQuickPrinting;
@@ -479,12 +479,12 @@ void FavouriteItemsPage::refreshBar() {
     m_checkout->setEnabled(n > 0 && !printing);
     m_cashPrint->setEnabled(n > 0 && !printing);
     m_cashPrint->findChild<QLabel*>(QStringLiteral("buttonTitle"))
-        ->setText(printing ? QStringLiteral("…") : QStringLiteral("Cash & Print"));
+        ->setText(printing ? QStringLiteral("…") : t(QStringLiteral("Cash & Print")));
 }
 
 void FavouriteItemsPage::checkout() {
     if (m_services.billing.state().cartItems.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Add items to checkout"));
+        AppToast::error(this, t(QStringLiteral("Add items to checkout")));
         return;
     }
     if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/billing/checkout"), {}, {});
@@ -493,7 +493,7 @@ void FavouriteItemsPage::checkout() {
 QCoro::Task<> FavouriteItemsPage::printDirect() {
     const BillingState sale = m_services.billing.state();
     if (sale.cartItems.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Add items to print"));
+        AppToast::error(this, t(QStringLiteral("Add items to print")));
         co_return;
     }
     if (sale.isPrinting || sale.isQuickPrinting) co_return;
@@ -509,7 +509,7 @@ QCoro::Task<> FavouriteItemsPage::holdBill() {
     if (!ticket) co_return;
     m_hasHeld = true;
     m_banner->setVisible(true);
-    AppToast::success(this, ticket->label + QStringLiteral(" saved. Start a new order"));
+    AppToast::success(this, ticket->label + t(QStringLiteral(" saved. Start a new order")));
 }
 
 QCoro::Task<> FavouriteItemsPage::resumeHeld() {
@@ -530,7 +530,7 @@ QCoro::Task<> FavouriteItemsPage::resumeHeld() {
 
 QCoro::Task<> FavouriteItemsPage::clearCart() {
     if (m_services.billing.state().cartItems.isEmpty()) {
-        AppToast::success(this, QStringLiteral("Cart is already empty"));
+        AppToast::success(this, t(QStringLiteral("Cart is already empty")));
         co_return;
     }
     const QPointer<FavouriteItemsPage> self(this);
@@ -541,7 +541,7 @@ QCoro::Task<> FavouriteItemsPage::clearCart() {
     const bool confirmed = co_await askToConfirm(this, request);
     if (!confirmed || !self) co_return;
     m_services.billing.add(ClearCartEvent{});
-    AppToast::success(this, QStringLiteral("Cart cleared"));
+    AppToast::success(this, t(QStringLiteral("Cart cleared")));
 }
 
 void FavouriteItemsPage::openManageFavourites() {
@@ -552,7 +552,7 @@ void FavouriteItemsPage::openManageFavourites() {
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(16, 0, 16, 8);
     rows->setSpacing(0);
-    if (listed.empty()) rows->addWidget(new QLabel(QStringLiteral("No products yet"), content));
+    if (listed.empty()) rows->addWidget(new QLabel(t(QStringLiteral("No products yet")), content));
     QList<QCheckBox*> switches;
     for (const Product& product : listed) {
         auto* row = new QWidget(content);
@@ -587,7 +587,7 @@ void FavouriteItemsPage::openManageFavourites() {
         rows->addWidget(row);
         switches.append(toggle);
     }
-    auto* done = new PrimaryButton(QStringLiteral("Done"), {}, content);
+    auto* done = new PrimaryButton(t(QStringLiteral("Done")), {}, content);
     done->setObjectName(QStringLiteral("manageFavouritesDone"));
     rows->addSpacing(12);
     rows->addWidget(done);

@@ -195,7 +195,7 @@ QWidget* HomePage::buildTopBar() {
     m_topBar->addButton(new BillTileSizeButton(QColor(Qt::white)));
     m_torchButton = new QToolButton;
     m_torchButton->setObjectName(QStringLiteral("homeTorch"));
-    m_torchButton->setToolTip(QStringLiteral("Torch"));
+    m_torchButton->setToolTip(t(QStringLiteral("Torch")));
     m_torchButton->setIconSize({22, 22});
     m_torchButton->hide();
     connect(m_torchButton, &QToolButton::clicked, this, [this] { toggleTorch(); });

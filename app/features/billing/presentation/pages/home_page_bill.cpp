@@ -165,14 +165,14 @@ void HomePage::showSaleError(const QString& error) {
     if (lower.contains(QStringLiteral("stock")) || lower.contains(QStringLiteral("left for")))
         showStockSnackBar(this, error);
     else if (lower.contains(QStringLiteral("expir")))
-        AppToast::warning(this, error, QStringLiteral("Expiry"));
+        AppToast::warning(this, error, t(QStringLiteral("Expiry")));
     else
         AppToast::error(this, error);
 }
 
 void HomePage::refreshTitle() {
     const BillingState& sale = m_services.billing.state();
-    m_topBar->title()->setText(sale.editingBill ? QStringLiteral("Edit ") + sale.editingBill->billNo : t("New Bill"));
+    m_topBar->title()->setText(sale.editingBill ? t(QStringLiteral("Edit ")) + sale.editingBill->billNo : t("New Bill"));
     m_topBar->setSubtitle(Qty::format(cartQuantity(sale.cartItems)) + QStringLiteral(" · ₹") +
                           groupedAmountText(billTotal(m_services.billing), 2));
 }
@@ -187,7 +187,7 @@ void HomePage::refreshActionBar() {
     m_clearButton->setEnabled(!empty);
 
     const bool held = empty && m_services.held.hasHeld();
-    m_holdButton->setText(held ? QStringLiteral("Resume") : QStringLiteral("Hold"));
+    m_holdButton->setText(held ? t(QStringLiteral("Resume")) : t(QStringLiteral("Hold")));
     m_holdButton->setEnabled(!editing && (!empty || held));
 
     const bool quickPrinting = sale.isQuickPrinting;
@@ -222,7 +222,7 @@ void HomePage::openLineEditor(const QString& lineId) {
 QCoro::Task<> HomePage::holdBill() {
     const std::optional<HeldTicket> ticket = parkSale(this, m_services);
     refreshActionBar();
-    if (ticket) AppToast::success(this, ticket->label + QStringLiteral(" saved — start a new order"));
+    if (ticket) AppToast::success(this, ticket->label + t(QStringLiteral(" saved — start a new order")));
     co_return;
 }
 

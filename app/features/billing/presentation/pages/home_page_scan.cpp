@@ -86,7 +86,7 @@ QWidget* HomePage::buildScanOverlay() {
     auto* stack = new QGridLayout(overlay);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(new ScanFrame(overlay), 0, 0);
-    auto* hint = new QLabel(QStringLiteral("Point the camera at a barcode"), overlay);
+    auto* hint = new QLabel(t(QStringLiteral("Point the camera at a barcode")), overlay);
     hint->setObjectName(QStringLiteral("homeScanHint"));
     hint->setStyleSheet(QStringLiteral("color: white; background: transparent; padding-bottom: 28px;"));
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -112,13 +112,13 @@ void HomePage::startScanning() {
     m_catalogBody->hide();
     m_scanOverlay->show();
     m_scanButton->setIcon(appIcon(AppIconKind::close, Qt::white, 22));
-    m_scanButton->setToolTip(QStringLiteral("Stop scanning"));
+    m_scanButton->setToolTip(t(QStringLiteral("Stop scanning")));
     m_scanButton->setStyleSheet(QStringLiteral("QToolButton { background: #DC2626; }"));
     m_torchButton->setIcon(torchIcon(m_torch));
     m_torchButton->show();
     if (!m_camera->start()) {
         showIdle();
-        AppToast::error(this, QStringLiteral("Could not start the camera"));
+        AppToast::error(this, t(QStringLiteral("Could not start the camera")));
     }
 }
 

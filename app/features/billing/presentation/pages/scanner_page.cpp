@@ -8,6 +8,7 @@
 #include "core/camera/vibrator.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -50,7 +51,7 @@ ScannerPage::ScannerPage(Services services, bool billMode, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new ChoicePageBar(billMode ? QStringLiteral("Scan bill") : QStringLiteral("Scan Barcode"), [this] {
+    auto* bar = new ChoicePageBar(billMode ? t(QStringLiteral("Scan bill")) : t(QStringLiteral("Scan Barcode")), [this] {
         if (m_handled) return;
         m_handled = true;
         m_services.finish(std::nullopt);
@@ -66,8 +67,8 @@ ScannerPage::ScannerPage(Services services, bool billMode, QWidget* parent)
     layers->setContentsMargins(0, 0, 0, 0);
     layers->addWidget(m_camera->createPreview(body), 0, 0);
     layers->addWidget(new ScannerFrame(body), 0, 0);
-    auto* hint = new QLabel(billMode ? QStringLiteral("Align the bill barcode within frame")
-                                     : QStringLiteral("Align barcode within frame"),
+    auto* hint = new QLabel(billMode ? t(QStringLiteral("Align the bill barcode within frame"))
+                                     : t(QStringLiteral("Align barcode within frame")),
                             body);
     hint->setObjectName(QStringLiteral("scannerHint"));
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);

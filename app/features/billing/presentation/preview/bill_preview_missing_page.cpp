@@ -1,4 +1,5 @@
 #include "features/billing/presentation/preview/bill_preview_missing_page.h"
+#include "core/i18n/app_language_settings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +13,7 @@ BillPreviewMissingPage::BillPreviewMissingPage(std::optional<QString> message, P
     setObjectName(QStringLiteral("billPreviewMissingPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 24);
-    auto* back = new QPushButton(QStringLiteral("‹ Bill"));
+    auto* back = new QPushButton(t(QStringLiteral("‹ Bill")));
     back->setObjectName(QStringLiteral("billPreviewMissingBack"));
     connect(back, &QPushButton::clicked, this, [navigation] {
         navigation.popOrGo(QStringLiteral("/orders"));
@@ -24,7 +25,7 @@ BillPreviewMissingPage::BillPreviewMissingPage(std::optional<QString> message, P
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    auto* history = new QPushButton(QStringLiteral("Bill History"));
+    auto* history = new QPushButton(t(QStringLiteral("Bill History")));
     history->setObjectName(QStringLiteral("billPreviewMissingHistory"));
     connect(history, &QPushButton::clicked, this, [navigation] {
         if (navigation.go) navigation.go(QStringLiteral("/orders"));

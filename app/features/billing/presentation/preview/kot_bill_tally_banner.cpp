@@ -11,6 +11,7 @@
 #include "core/widgets/app_icon.h"
 #include "features/restaurant/domain/kot_tally.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -95,8 +96,8 @@ void KotBillTallyBanner::showTally(const std::optional<TableSession>& session) {
     const KotTallyResult tally = KotTally::vsBill(*session, m_bill);
     m_balanced = tally.isBalanced();
     const int mismatches = tally.mismatchCount();
-    m_title->setText(m_balanced ? QStringLiteral("KOT matches bill")
-                                : QStringLiteral("KOT vs bill · %1 mismatch%2")
+    m_title->setText(m_balanced ? t(QStringLiteral("KOT matches bill"))
+                                : t(QStringLiteral("KOT vs bill · %1 mismatch%2"))
                                       .arg(mismatches)
                                       .arg(mismatches == 1 ? QString() : QStringLiteral("es")));
     QString detail = QStringLiteral("%1 KOT · %2 kitchen / %3 billed")

@@ -13,6 +13,7 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -82,7 +83,7 @@ QWidget* CounterBillStrip::chipFor(const CartItem& line, bool showStock) {
     setLabelColor(title, AppFixedColors::kText);
     texts->addWidget(title);
     if (showStock) {
-        auto* stock = new QLabel(QStringLiteral("Stock ") + Qty::format(line.product.stock, line.product.unit), chip);
+        auto* stock = new QLabel(t(QStringLiteral("Stock ")) + Qty::format(line.product.stock, line.product.unit), chip);
         QFont small = stock->font();
         small.setPixelSize(10);
         stock->setFont(small);

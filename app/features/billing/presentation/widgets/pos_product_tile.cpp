@@ -17,6 +17,7 @@
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/domain/counter_availability.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -92,7 +93,7 @@ PosProductTile::PosProductTile(Setup setup, QWidget* parent) : QWidget(parent), 
     auto* overPicture = new QGridLayout(picture);
     overPicture->setContentsMargins(kButtonInset, kButtonInset, kButtonInset, kButtonInset);
     if (m_blocked) {
-        auto* veil = new QLabel(QStringLiteral("Out of stock"), picture);
+        auto* veil = new QLabel(t(QStringLiteral("Out of stock")), picture);
         veil->setObjectName(QStringLiteral("tileOutOfStock"));
         veil->setAlignment(Qt::AlignCenter);
         veil->setStyleSheet(QStringLiteral("QLabel#tileOutOfStock { background: rgba(255,255,255,184); color: #DC2626;"
@@ -143,7 +144,7 @@ PosProductTile::PosProductTile(Setup setup, QWidget* parent) : QWidget(parent), 
     setLabelColor(price, m_blocked ? AppFixedColors::kSecondaryText : AppPalette::text().primary.rgba());
     texts->addWidget(price);
     if (rules.tracksStock && rules.showStockOnBill) {
-        auto* stock = new QLabel(QStringLiteral("Stock ") + Qty::format(product.stock, product.unit), this);
+        auto* stock = new QLabel(t(QStringLiteral("Stock ")) + Qty::format(product.stock, product.unit), this);
         stock->setObjectName(QStringLiteral("tileStock"));
         QFont small = stock->font();
         small.setPixelSize(11);

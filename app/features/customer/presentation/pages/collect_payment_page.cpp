@@ -20,6 +20,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/customer/domain/customer_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -35,14 +36,14 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     const QString outstanding = groupedAmountText(m_setup.request.outstanding, 2);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(QStringLiteral("Collect payment"), [this] { m_setup.navigation.popIfPossible(); }, this));
+    outer->addWidget(new ChoicePageBar(t(QStringLiteral("Collect payment")), [this] { m_setup.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     auto* box = new QFrame(form);
     box->setObjectName(QStringLiteral("collect_outstanding_box"));
     auto* boxLine = new QHBoxLayout(box);
     boxLine->setContentsMargins(16, 14, 16, 14);
-    auto* owed = new QLabel(QStringLiteral("Outstanding \u20b9") + outstanding, box);
+    auto* owed = new QLabel(t(QStringLiteral("Outstanding \u20b9")) + outstanding, box);
     owed->setObjectName(QStringLiteral("collect_outstanding"));
     QFont font = AppFonts::scaled(owed->font(), 1.2);
     font.setBold(true);
@@ -53,7 +54,7 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
                            .arg(AppPalette::primarySoft().name()));
     scroll.column->addWidget(box);
     scroll.column->addSpacing(8);
-    scroll.column->addWidget(new InputLabel(QStringLiteral("Amount"), form));
+    scroll.column->addWidget(new InputLabel(t(QStringLiteral("Amount")), form));
     m_amount = new QLineEdit(outstanding, form);
     m_amount->setObjectName(QStringLiteral("collect_amount"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
@@ -62,25 +63,25 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     amountRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), form));
     amountRow->addWidget(m_amount, 1);
     scroll.column->addLayout(amountRow);
-    scroll.column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
+    scroll.column->addWidget(new InputLabel(t(QStringLiteral("Payment mode")), form));
     m_mode = paymentModeBox(QStringLiteral("collect_mode"), form);
     scroll.column->addWidget(m_mode);
-    scroll.column->addWidget(new InputLabel(QStringLiteral("Note (optional)"), form));
+    scroll.column->addWidget(new InputLabel(t(QStringLiteral("Note (optional)")), form));
     m_note = textBox(QString(), QStringLiteral("Payment note\u2026"), 2, QStringLiteral("collect_note"), form);
     scroll.column->addWidget(m_note);
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_collect = new PrimaryButton(QStringLiteral("Collect payment"), [this] { submit(); }, this);
+    m_collect = new PrimaryButton(t(QStringLiteral("Collect payment")), [this] { submit(); }, this);
     m_collect->setObjectName(QStringLiteral("collect_submit"));
     addFormFoot(outer, m_collect);
 }
 
 void CollectPaymentPage::submit() {
     const std::optional<double> amount = parseFiniteNumber(m_amount->text().trimmed());
-    if (!amount || !(*amount > 0)) return AppToast::warning(this, QStringLiteral("Enter a valid amount."));
+    if (!amount || !(*amount > 0)) return AppToast::warning(this, t(QStringLiteral("Enter a valid amount.")));
     if (*amount > m_setup.request.outstanding + kMoneyWithin)
-        return AppToast::warning(this, QStringLiteral("Amount is more than the outstanding \u20b9") +
+        return AppToast::warning(this, t(QStringLiteral("Amount is more than the outstanding \u20b9")) +
                                            groupedAmountText(m_setup.request.outstanding, 2));
     m_collect->setBusy(true);
     const auto collected =
@@ -88,7 +89,7 @@ void CollectPaymentPage::submit() {
                                              m_note->toPlainText().trimmed(), m_mode->currentData().toString(), *amount);
     m_collect->setBusy(false);
     if (!collected) return AppToast::error(this, collected.error().message);
-    AppToast::success(this, QStringLiteral("Payment collected"));
+    AppToast::success(this, t(QStringLiteral("Payment collected")));
     m_setup.navigation.popWithIfPossible(true);
 }
 

@@ -26,6 +26,7 @@
 #include "features/customer/domain/customer_repository.h"
 #include "features/customer/presentation/pages/collect_payment_page.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -103,18 +104,18 @@ CustomerDetailPage::CustomerDetailPage(Setup setup, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("customerDetailPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Customer"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Customer")), [this] { m_setup.navigation.popIfPossible(); }, this);
     m_title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"));
     m_edit = new QToolButton(bar);
     m_edit->setObjectName(QStringLiteral("customer_edit"));
-    m_edit->setToolTip(QStringLiteral("Edit customer"));
+    m_edit->setToolTip(t(QStringLiteral("Edit customer")));
     m_edit->setAutoRaise(true);
     m_edit->setIcon(appIcon(AppIconKind::edit, AppPalette::primary(), 24));
     m_edit->setIconSize(QSize(24, 24));
     connect(m_edit, &QToolButton::clicked, this, [this] { editCustomer(); });
     m_reminder = new QToolButton(bar);
     m_reminder->setObjectName(QStringLiteral("customer_whatsapp"));
-    m_reminder->setToolTip(QStringLiteral("WhatsApp reminder"));
+    m_reminder->setToolTip(t(QStringLiteral("WhatsApp reminder")));
     m_reminder->setAutoRaise(true);
     m_reminder->setText(QStringLiteral("WhatsApp"));
     m_reminder->setStyleSheet(QStringLiteral("QToolButton#customer_whatsapp { color: %1; font-weight: bold; }")
@@ -132,7 +133,7 @@ CustomerDetailPage::CustomerDetailPage(Setup setup, QWidget* parent) : QWidget(p
     m_error->setObjectName(QStringLiteral("customer_detail_error"));
     m_error->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(m_error);
-    auto* retry = new QPushButton(QStringLiteral("Retry"), errorPage);
+    auto* retry = new QPushButton(t(QStringLiteral("Retry")), errorPage);
     retry->setObjectName(QStringLiteral("customer_detail_retry"));
     retry->setFlat(true);
     connect(retry, &QPushButton::clicked, this, [this] { load(true); });
@@ -152,7 +153,7 @@ CustomerDetailPage::CustomerDetailPage(Setup setup, QWidget* parent) : QWidget(p
     m_body->addWidget(content);
     outer->addWidget(m_body, 1);
 
-    m_collect = new PrimaryButton(QStringLiteral("Collect payment"), [this] { collectPayment(); }, this);
+    m_collect = new PrimaryButton(t(QStringLiteral("Collect payment")), [this] { collectPayment(); }, this);
     m_collect->setObjectName(QStringLiteral("customer_collect"));
     addPageFoot(outer, m_collect);
     load(true);
@@ -167,7 +168,7 @@ void CustomerDetailPage::load(bool) {
     }
     const std::optional<Customer>& found = *read;
     if (!found) {
-        m_error->setText(QStringLiteral("Customer not found"));
+        m_error->setText(t(QStringLiteral("Customer not found")));
         m_body->setCurrentIndex(0);
         return redraw();
     }
@@ -185,7 +186,7 @@ void CustomerDetailPage::load(bool) {
 }
 
 void CustomerDetailPage::redraw() {
-    m_title->setText(m_customer ? m_customer->name : QStringLiteral("Customer"));
+    m_title->setText(m_customer ? m_customer->name : t(QStringLiteral("Customer")));
     for (QWidget* control : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_reminder), static_cast<QWidget*>(m_collect)})
         control->setEnabled(m_customer.has_value());
     if (m_body->currentIndex() != 1) return;
@@ -296,7 +297,7 @@ QWidget* CustomerDetailPage::paymentTile(const CustomerPayment& payment, QWidget
     line->addWidget(text(moneyText(payment.amount, 2), tile, 1.0, true), 0, Qt::AlignVCenter);
     auto* remove = new QToolButton(tile);
     remove->setObjectName(QStringLiteral("customer_payment_delete"));
-    remove->setToolTip(QStringLiteral("Delete entry"));
+    remove->setToolTip(t(QStringLiteral("Delete entry")));
     remove->setAutoRaise(true);
     remove->setIcon(appIcon(AppIconKind::deleteBin, kVoidRed, 22));
     remove->setIconSize(QSize(22, 22));
@@ -318,13 +319,13 @@ QCoro::Task<> CustomerDetailPage::deletePayment(CustomerPayment payment) {
     };
     const bool removed = co_await confirmThenRemove(this, m_setup.confirm, request, removeIt);
     if (!removed || !self) co_return;
-    AppToast::success(this, QStringLiteral("Payment entry deleted"));
+    AppToast::success(this, t(QStringLiteral("Payment entry deleted")));
     load(true);
 }
 
 void CustomerDetailPage::collectPayment() {
     if (!m_customer) return;
-    if (!(m_summary.due > kMoneyWithin)) return AppToast::warning(this, QStringLiteral("No outstanding dues."));
+    if (!(m_summary.due > kMoneyWithin)) return AppToast::warning(this, t(QStringLiteral("No outstanding dues.")));
     if (!m_setup.navigation.pushForResult) return;
     m_setup.navigation.pushForResult(QStringLiteral("/customers/collect"),
                                      CollectPaymentRequest{m_customer->id, m_customer->mobile, m_summary.due},
@@ -344,8 +345,8 @@ void CustomerDetailPage::editCustomer() {
 void CustomerDetailPage::whatsAppReminder() {
     if (!m_customer) return;
     const std::optional<QUrl> link = dueReminderLink(m_setup.chatAddress, *m_customer, m_summary.due);
-    if (!link) return AppToast::warning(this, QStringLiteral("Customer has no mobile number."));
-    if (!m_setup.openLink(*link)) AppToast::error(this, QStringLiteral("Could not open WhatsApp"));
+    if (!link) return AppToast::warning(this, t(QStringLiteral("Customer has no mobile number.")));
+    if (!m_setup.openLink(*link)) AppToast::error(this, t(QStringLiteral("Could not open WhatsApp")));
 }
 
 }  // namespace morvane

@@ -20,6 +20,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/customer/domain/customer_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -38,45 +39,45 @@ CustomerFormPage::CustomerFormPage(Setup setup, QWidget* parent) : QWidget(paren
     const Customer given = m_setup.editing.value_or(Customer{});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(isEdit() ? QStringLiteral("Edit Customer") : QStringLiteral("Add Customer"),
+    outer->addWidget(new ChoicePageBar(isEdit() ? t(QStringLiteral("Edit Customer")) : t(QStringLiteral("Add Customer")),
                                        [this] { m_setup.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
 
-    m_name = new FormField(QStringLiteral("Name"), QStringLiteral("Customer name"), "customer_name",
+    m_name = new FormField(t(QStringLiteral("Name")), t(QStringLiteral("Customer name")), "customer_name",
                            AppValidators::required(QStringLiteral("Name required")), form);
     m_name->setText(given.name);
-    m_mobile = new FormField(QStringLiteral("Mobile"), QStringLiteral("10-digit mobile"), "customer_mobile",
+    m_mobile = new FormField(t(QStringLiteral("Mobile")), t(QStringLiteral("10-digit mobile")), "customer_mobile",
                              &AppValidators::requiredMobile, form);
     m_mobile->setText(given.mobile);
     m_mobile->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_gstin = new FormField(QStringLiteral("GSTIN (optional)"), QStringLiteral("GSTIN number"), "customer_gstin",
+    m_gstin = new FormField(t(QStringLiteral("GSTIN (optional)")), t(QStringLiteral("GSTIN number")), "customer_gstin",
                             &AppValidators::gstin, form);
     m_gstin->setText(given.gstin);
     m_gstin->input()->setInputMethodHints(Qt::ImhUppercaseOnly);
-    m_credit = new FormField(QStringLiteral("Credit limit"), QStringLiteral("0"), "customer_credit",
+    m_credit = new FormField(t(QStringLiteral("Credit limit")), QStringLiteral("0"), "customer_credit",
                              [](const QString& text) { return AppValidators::nonNegativeNumber(text, QStringLiteral("Credit limit")); },
                              form);
     m_credit->setPrefix(QStringLiteral("\u20b9 "));
     m_credit->setText(given.creditLimit > 0 ? fixedNumberText(given.creditLimit, 0) : QString());
-    m_due = new FormField(QStringLiteral("Due amount"), QStringLiteral("0"), "customer_due",
+    m_due = new FormField(t(QStringLiteral("Due amount")), QStringLiteral("0"), "customer_due",
                           [](const QString& text) { return AppValidators::nonNegativeNumber(text, QStringLiteral("Due amount")); },
                           form);
     m_due->setPrefix(QStringLiteral("\u20b9 "));
     m_due->setHelp(isEdit() ? QStringLiteral("Outstanding this customer still owes. You can change it.")
                             : QStringLiteral("Opening due if they already owe you."));
     for (FormField* field : {m_name, m_mobile, m_gstin, m_credit, m_due}) column->addWidget(field);
-    column->addWidget(new InputLabel(QStringLiteral("Address (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Address (optional)")), form));
     m_address = textBox(given.address, QStringLiteral("House / street / area"), 2, QStringLiteral("customer_address"), form);
     column->addWidget(m_address);
-    column->addWidget(new InputLabel(QStringLiteral("Notes (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
     m_notes = textBox(given.notes, QStringLiteral("Any notes\u2026"), 3, QStringLiteral("customer_notes"), form);
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_save = new PrimaryButton(isEdit() ? QStringLiteral("Save changes") : QStringLiteral("Add customer"),
+    m_save = new PrimaryButton(isEdit() ? t(QStringLiteral("Save changes")) : t(QStringLiteral("Add customer")),
                                [this] { submit(); }, this);
     m_save->setObjectName(QStringLiteral("customer_save"));
     addFormFoot(outer, m_save);
@@ -126,7 +127,7 @@ void CustomerFormPage::submit() {
         }
     }
     m_save->setBusy(false);
-    AppToast::success(this, isEdit() ? QStringLiteral("Customer updated") : QStringLiteral("Customer added"));
+    AppToast::success(this, isEdit() ? t(QStringLiteral("Customer updated")) : t(QStringLiteral("Customer added")));
     m_setup.navigation.popWithIfPossible(true);
 }
 

@@ -251,7 +251,7 @@ void CustomersPage::importText(const QString& text) {
         if (failed == 0 && result.errors.isEmpty())
             AppToast::success(this, message);
         else
-            AppToast::warning(this, failed == 0 ? message : message + QStringLiteral(" \u00b7 %1 failed").arg(failed));
+            AppToast::warning(this, failed == 0 ? message : message + t(QStringLiteral(" \u00b7 %1 failed")).arg(failed));
     }
     m_importing = false;
     refreshButtons();

@@ -1,4 +1,5 @@
 #include "features/customer/presentation/widgets/paste_csv_dialog.h"
+#include "core/i18n/app_language_settings.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,11 +11,11 @@ namespace morvane {
 
 std::optional<QString> askForPastedCsv(QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Paste CSV"));
+    dialog.setWindowTitle(t(QStringLiteral("Paste CSV")));
     auto* column = new QVBoxLayout(&dialog);
     auto* field = new QPlainTextEdit(&dialog);
     field->setObjectName(QStringLiteral("customers_paste_text"));
-    field->setPlaceholderText(QStringLiteral("Name,Mobile,GSTIN,Address,..."));
+    field->setPlaceholderText(t(QStringLiteral("Name,Mobile,GSTIN,Address,...")));
     field->setMinimumHeight(field->fontMetrics().lineSpacing() * 8 + 20);
     field->setMinimumWidth(520);
     column->addWidget(field);

@@ -21,6 +21,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/expense/domain/expense_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -51,21 +52,21 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_date = edit ? given.date.date() : today();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(edit ? QStringLiteral("Edit Expense") : QStringLiteral("Add Expense"),
+    outer->addWidget(new ChoicePageBar(edit ? t(QStringLiteral("Edit Expense")) : t(QStringLiteral("Add Expense")),
                                        [this] { m_setup.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
 
-    column->addWidget(new InputLabel(QStringLiteral("Title"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Title")), form));
     m_title = new QLineEdit(given.title, form);
     m_title->setObjectName(QStringLiteral("expense_title"));
-    m_title->setPlaceholderText(QStringLiteral("e.g. Shop rent"));
+    m_title->setPlaceholderText(t(QStringLiteral("e.g. Shop rent")));
     column->addWidget(m_title);
     m_titleError = fieldError(QStringLiteral("expense_title_error"), form);
     column->addWidget(m_titleError);
 
-    column->addWidget(new InputLabel(QStringLiteral("Category"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Category")), form));
     m_category = new QComboBox(form);
     m_category->setObjectName(QStringLiteral("expense_category"));
     for (ExpenseCategory category : kCategories) {
@@ -76,10 +77,10 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_customBox = new QWidget(form);
     auto* customColumn = new QVBoxLayout(m_customBox);
     customColumn->setContentsMargins(0, 0, 0, 0);
-    customColumn->addWidget(new InputLabel(QStringLiteral("Custom category"), m_customBox));
+    customColumn->addWidget(new InputLabel(t(QStringLiteral("Custom category")), m_customBox));
     m_custom = new QLineEdit(given.customCategory, m_customBox);
     m_custom->setObjectName(QStringLiteral("expense_custom_category"));
-    m_custom->setPlaceholderText(QStringLiteral("e.g. Diesel, Packaging tax"));
+    m_custom->setPlaceholderText(t(QStringLiteral("e.g. Diesel, Packaging tax")));
     customColumn->addWidget(m_custom);
     column->addWidget(m_customBox);
     const auto showCustom = [this] {
@@ -88,7 +89,7 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     connect(m_category, &QComboBox::currentIndexChanged, this, showCustom);
     showCustom();
 
-    column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Payment mode")), form));
     m_mode = new QComboBox(form);
     m_mode->setObjectName(QStringLiteral("expense_mode"));
     for (ExpensePaymentMode mode : kModes) {
@@ -97,7 +98,7 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     }
     column->addWidget(m_mode);
 
-    column->addWidget(new InputLabel(QStringLiteral("Amount"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Amount")), form));
     m_amount = new QLineEdit(edit ? fixedNumberText(given.amount, 2) : QString(), form);
     m_amount->setObjectName(QStringLiteral("expense_amount"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
@@ -108,22 +109,22 @@ ExpenseFormPage::ExpenseFormPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_amountError = fieldError(QStringLiteral("expense_amount_error"), form);
     column->addWidget(m_amountError);
 
-    column->addWidget(new InputLabel(QStringLiteral("Date"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Date")), form));
     m_dateButton = new QPushButton(shownDate(m_date) + QStringLiteral("   \U0001F4C5"), form);
     m_dateButton->setObjectName(QStringLiteral("expense_date"));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     column->addWidget(m_dateButton);
 
-    column->addWidget(new InputLabel(QStringLiteral("Notes (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
     m_notes = new QPlainTextEdit(given.notes, form);
     m_notes->setObjectName(QStringLiteral("expense_notes"));
-    m_notes->setPlaceholderText(QStringLiteral("Any notes\u2026"));
+    m_notes->setPlaceholderText(t(QStringLiteral("Any notes\u2026")));
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 20);
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_save = new PrimaryButton(edit ? QStringLiteral("Save changes") : QStringLiteral("Add expense"), [this] { submit(); },
+    m_save = new PrimaryButton(edit ? t(QStringLiteral("Save changes")) : t(QStringLiteral("Add expense")), [this] { submit(); },
                                this);
     m_save->setObjectName(QStringLiteral("expense_save"));
     m_save->setMinimumWidth(320);
@@ -149,7 +150,7 @@ void ExpenseFormPage::submit() {
     const QString title = m_title->text().trimmed();
     const QString amountText = m_amount->text().trimmed();
     const std::optional<double> amount = parseFiniteNumber(amountText);
-    m_titleError->setText(QStringLiteral("Title required"));
+    m_titleError->setText(t(QStringLiteral("Title required")));
     m_titleError->setVisible(title.isEmpty());
     const QString amountProblem = amountText.isEmpty()           ? QStringLiteral("Amount required")
                                   : !amount || !(*amount > 0) ? QStringLiteral("Enter a valid amount")
@@ -174,7 +175,7 @@ void ExpenseFormPage::submit() {
     const auto saved = edit ? m_setup.expenses.update(expense) : m_setup.expenses.add(expense);
     m_save->setBusy(false);
     if (!saved) return AppToast::error(this, saved.error().message);
-    AppToast::success(this, edit ? QStringLiteral("Expense updated") : QStringLiteral("Expense added"));
+    AppToast::success(this, edit ? t(QStringLiteral("Expense updated")) : t(QStringLiteral("Expense added")));
     m_setup.navigation.popIfPossible();
 }
 

@@ -491,7 +491,7 @@ QCoro::Task<> HomeDashboard::runPrinterSetup() {
     const QPointer<HomeDashboard> self(this);
     const bool started = co_await m_services.downloadPrinterSetup();
     if (!self || started) co_return;
-    AppToast::error(this, QStringLiteral("Could not start the printer setup. Try again from Printers."));
+    AppToast::error(this, t(QStringLiteral("Could not start the printer setup. Try again from Printers.")));
 }
 
 }  // namespace morvane

@@ -16,6 +16,7 @@
 
 #include "core/config/support_contact.h"
 #include "core/widgets/inviting_loop.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -67,7 +68,7 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
     headset->setStyleSheet(QStringLiteral("background: transparent;"));
     head->addWidget(headset);
     // The card's title is the same in every language.
-    auto* title = new QLabel(QStringLiteral("24×7 Hotline"), this);
+    auto* title = new QLabel(t(QStringLiteral("24×7 Hotline")), this);
     title->setObjectName(QStringLiteral("hotlineTitle"));
     title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-weight: 800; font-size: 15px; background: transparent;"));
     head->addWidget(title, 1);

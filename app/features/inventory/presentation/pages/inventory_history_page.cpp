@@ -40,13 +40,13 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("inventory_history"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Stock History"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Stock History")), [this] { m_setup.navigation.popIfPossible(); }, this);
     bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     column->addWidget(bar);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("inventory_history_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search product / supplier / note"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search product / supplier / note")));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     auto* searchRow = new QHBoxLayout;
@@ -81,7 +81,7 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     auto* spinnerLayout = new QVBoxLayout(spinnerBox);
     spinnerLayout->addWidget(new BusySpinner(32, 3, AppPalette::primary(), spinnerBox), 0, Qt::AlignCenter);
     m_body->addWidget(spinnerBox);
-    auto* empty = new QLabel(QStringLiteral("No movements found"));
+    auto* empty = new QLabel(t(QStringLiteral("No movements found")));
     empty->setObjectName(QStringLiteral("inventory_history_empty"));
     empty->setAlignment(Qt::AlignCenter);
     m_body->addWidget(new AppRefresh(pullableFill(empty), m_setup.refresh));

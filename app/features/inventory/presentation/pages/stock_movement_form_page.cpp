@@ -91,7 +91,7 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     scroll->setAlignment(Qt::AlignHCenter);
     outer->addWidget(scroll, 1);
 
-    m_save = new PrimaryButton(QStringLiteral("Save ") + stockMovementTypeLabel(m_setup.type), [this] { submit(); },
+    m_save = new PrimaryButton(t(QStringLiteral("Save ")) + stockMovementTypeLabel(m_setup.type), [this] { submit(); },
                                this);
     m_save->setObjectName(QStringLiteral("stock_save"));
     m_save->setMaximumWidth(720);
@@ -117,13 +117,13 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     const bool purchaseKind = isPurchaseKind(m_setup.type);
     const bool adjustment = m_setup.type == StockMovementType::adjustment;
 
-    column->addWidget(new InputLabel(QStringLiteral("Select Product"), body));
+    column->addWidget(new InputLabel(t(QStringLiteral("Select Product")), body));
     auto* searchRow = new QHBoxLayout;
     m_search = lineField(QStringLiteral("Search by name or barcode"), body);
     m_search->setObjectName(QStringLiteral("stock_search"));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
-    m_clearSearch = new QPushButton(QStringLiteral("Clear"), body);
+    m_clearSearch = new QPushButton(t(QStringLiteral("Clear")), body);
     m_clearSearch->setObjectName(QStringLiteral("stock_search_clear"));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_clearSearch);
@@ -149,7 +149,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     texts->addWidget(m_chosenName);
     texts->addWidget(m_chosenLine);
     card->addLayout(texts, 1);
-    auto* change = new QPushButton(QStringLiteral("Change"), m_chosenCard);
+    auto* change = new QPushButton(t(QStringLiteral("Change")), m_chosenCard);
     change->setObjectName(QStringLiteral("stock_change_product"));
     card->addWidget(change);
     connect(change, &QPushButton::clicked, this, [this] {
@@ -164,14 +164,14 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_picker);
 
     if (adjustment) {
-        column->addWidget(new InputLabel(QStringLiteral("Set Stock To"), body));
+        column->addWidget(new InputLabel(t(QStringLiteral("Set Stock To")), body));
         m_newStock = numberField(QStringLiteral("New stock quantity"), body);
         m_newStock->setObjectName(QStringLiteral("stock_set_to"));
         if (m_chosen) m_newStock->setText(Qty::format(m_chosen->stock, m_chosen->unit));
         column->addWidget(m_newStock);
         connect(m_newStock, &QLineEdit::textChanged, this, [this] { refreshPreview(); });
     } else {
-        column->addWidget(new InputLabel(QStringLiteral("Quantity"), body));
+        column->addWidget(new InputLabel(t(QStringLiteral("Quantity")), body));
         m_quantity = numberField(QStringLiteral("0"), body);
         m_quantity->setObjectName(QStringLiteral("stock_qty"));
         column->addWidget(m_quantity);
@@ -184,48 +184,48 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_preview);
 
     if (purchaseKind) {
-        column->addWidget(new InputLabel(QStringLiteral("Purchase Price (per unit)"), body));
+        column->addWidget(new InputLabel(t(QStringLiteral("Purchase Price (per unit)")), body));
         m_price = numberField(QStringLiteral("0.00"), body);
         m_price->setObjectName(QStringLiteral("stock_price"));
         column->addWidget(rupeeRow(m_price, body));
     }
     if (purchaseKind || m_setup.type == StockMovementType::stockIn) {
-        column->addWidget(new InputLabel(purchaseKind ? QStringLiteral("Supplier") : QStringLiteral("Supplier (Optional)"), body));
+        column->addWidget(new InputLabel(purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body));
         m_supplier = lineField(QStringLiteral("Supplier name"), body);
         m_supplier->setObjectName(QStringLiteral("stock_supplier"));
         column->addWidget(m_supplier);
         column->addWidget(new InputLabel(
-            purchaseKind ? QStringLiteral("Invoice / PO No.") : QStringLiteral("Reference No. (Optional)"), body));
+            purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")), body));
         m_reference = lineField(purchaseKind ? QStringLiteral("Optional reference") : QStringLiteral("Challan / Ref no."),
                                 body);
         m_reference->setObjectName(QStringLiteral("stock_reference"));
         column->addWidget(m_reference);
     }
-    column->addWidget(new InputLabel(QStringLiteral("Note (Optional)"), body));
+    column->addWidget(new InputLabel(t(QStringLiteral("Note (Optional)")), body));
     m_note = new QPlainTextEdit(body);
     m_note->setObjectName(QStringLiteral("stock_note"));
-    m_note->setPlaceholderText(m_setup.type == StockMovementType::stockOut ? QStringLiteral("e.g. Damaged / Wastage")
-                                                                           : QStringLiteral("Optional note"));
+    m_note->setPlaceholderText(m_setup.type == StockMovementType::stockOut ? t(QStringLiteral("e.g. Damaged / Wastage"))
+                                                                           : t(QStringLiteral("Optional note")));
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 24);
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_note);
 
     if (showsLotFields()) {
-        column->addWidget(new InputLabel(QStringLiteral("Batch number (optional)"), body));
+        column->addWidget(new InputLabel(t(QStringLiteral("Batch number (optional)")), body));
         m_batch = lineField(QStringLiteral("Supplier batch / lot — not a barcode"), body);
         m_batch->setObjectName(QStringLiteral("stock_batch"));
         column->addWidget(m_batch);
         auto* dates = new QHBoxLayout;
-        m_mfgButton = new QPushButton(QStringLiteral("Mfg date"), body);
+        m_mfgButton = new QPushButton(t(QStringLiteral("Mfg date")), body);
         m_mfgButton->setObjectName(QStringLiteral("stock_mfg_date"));
-        m_expiryButton = new QPushButton(QStringLiteral("Expiry date"), body);
+        m_expiryButton = new QPushButton(t(QStringLiteral("Expiry date")), body);
         m_expiryButton->setObjectName(QStringLiteral("stock_expiry_date"));
         dates->addWidget(m_mfgButton);
         dates->addWidget(m_expiryButton);
         column->addLayout(dates);
         connect(m_mfgButton, &QPushButton::clicked, this, [this] { pickManufactured(); });
         connect(m_expiryButton, &QPushButton::clicked, this, [this] { pickExpiry(); });
-        column->addWidget(new InputLabel(QStringLiteral("Batch selling / MRP (optional)"), body));
+        column->addWidget(new InputLabel(t(QStringLiteral("Batch selling / MRP (optional)")), body));
         auto* prices = new QHBoxLayout;
         m_selling = numberField(QStringLiteral("Selling"), body);
         m_selling->setObjectName(QStringLiteral("stock_selling"));
@@ -247,15 +247,15 @@ void StockMovementFormPage::refreshChosen() {
     m_clearSearch->setVisible(!m_query.isEmpty());
     if (m_chosen) {
         m_chosenName->setText(m_chosen->name);
-        m_chosenLine->setText(m_chosen->category + QStringLiteral(" · Stock: ") + shortestNumberText(m_chosen->stock));
+        m_chosenLine->setText(m_chosen->category + t(QStringLiteral(" · Stock: ")) + shortestNumberText(m_chosen->stock));
         if (auto* thumb = m_chosenCard->findChild<ProductThumbnail*>())
             thumb->setPath(m_chosen->imagePath.value_or(QString()));
     } else {
         buildPicker();
     }
     if (m_newStock)
-        m_newStock->setPlaceholderText(m_chosen ? QStringLiteral("Current: ") + shortestNumberText(m_chosen->stock)
-                                                : QStringLiteral("New stock quantity"));
+        m_newStock->setPlaceholderText(m_chosen ? t(QStringLiteral("Current: ")) + shortestNumberText(m_chosen->stock)
+                                                : t(QStringLiteral("New stock quantity")));
     if (m_packHelp) {
         const bool packs = m_chosen && isPurchaseKind(m_setup.type) && m_chosen->hasPurchasePack();
         m_packHelp->setVisible(packs);
@@ -285,7 +285,7 @@ void StockMovementFormPage::buildPicker() {
                                            {.side = 40, .cornerRadius = 6, .listCopyEnough = true}, row);
         thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(thumb);
-        auto* text = new QLabel(product.name + QLatin1Char('\n') + QStringLiteral("Stock: ") +
+        auto* text = new QLabel(product.name + QLatin1Char('\n') + t(QStringLiteral("Stock: ")) +
                                     shortestNumberText(product.stock) + QStringLiteral(" · ") + product.category,
                                 row);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -294,7 +294,7 @@ void StockMovementFormPage::buildPicker() {
         m_pickerRows->addWidget(row);
     }
     if (shown == 0) {
-        auto* none = new QLabel(QStringLiteral("No products found"), m_picker);
+        auto* none = new QLabel(t(QStringLiteral("No products found")), m_picker);
         none->setObjectName(QStringLiteral("stockNoProducts"));
         m_pickerRows->addWidget(none);
     }
@@ -333,7 +333,7 @@ void StockMovementFormPage::pickManufactured() {
         m_setup.pickDate(this, m_manufactured.value_or(today), QDate(2000, 1, 1), today);
     if (!picked) return;
     m_manufactured = picked;
-    m_mfgButton->setText(QStringLiteral("Mfg ") + dayMonthYear(*picked));
+    m_mfgButton->setText(t(QStringLiteral("Mfg ")) + dayMonthYear(*picked));
 }
 
 void StockMovementFormPage::pickExpiry() {
@@ -342,12 +342,12 @@ void StockMovementFormPage::pickExpiry() {
         m_setup.pickDate(this, m_expiry.value_or(today.addDays(365)), QDate(2000, 1, 1), today.addDays(3650));
     if (!picked) return;
     m_expiry = picked;
-    m_expiryButton->setText(QStringLiteral("Exp ") + dayMonthYear(*picked));
+    m_expiryButton->setText(t(QStringLiteral("Exp ")) + dayMonthYear(*picked));
 }
 
 void StockMovementFormPage::submit() {
     if (!m_chosen) {
-        AppToast::warning(this, QStringLiteral("Please select a product first."));
+        AppToast::warning(this, t(QStringLiteral("Please select a product first.")));
         return;
     }
     if (!m_setup.permissions.allows(this, AppPermission::stock)) return;

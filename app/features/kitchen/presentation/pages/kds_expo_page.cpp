@@ -17,6 +17,7 @@
 #include "features/kitchen/presentation/bloc/kds_actions.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -269,9 +270,9 @@ void KdsExpoPage::openDisplay(const QString& mode) {
     const KdsOpenResult result = display.openKds(mode);
     if (!result.opened) {
         display.mode.setValue(before);
-        AppToast::error(this, QStringLiteral("Could not open the external display"));
+        AppToast::error(this, t(QStringLiteral("Could not open the external display")));
     } else if (!result.onSecondScreen) {
-        AppToast::success(this, QStringLiteral("One screen found. Drag that window onto a TV, or connect a second monitor and press again."));
+        AppToast::success(this, t(QStringLiteral("One screen found. Drag that window onto a TV, or connect a second monitor and press again.")));
     }
     showDisplay();  // a click flips a checkable button: put it back to what the display shows
 }
@@ -296,7 +297,7 @@ QWidget* KdsExpoPage::counts(QWidget* parent) {
 
 void KdsExpoPage::showOrderCall() {
     const bool on = m_services.orderCall.value();
-    m_orderCall->setToolTip(on ? QStringLiteral("Order call on") : QStringLiteral("Order call off"));
+    m_orderCall->setToolTip(on ? t(QStringLiteral("Order call on")) : t(QStringLiteral("Order call off")));
     m_orderCall->setAccessibleName(m_orderCall->toolTip());
     m_orderCall->setIcon(speakerIcon(on ? KdsStyle::kAmber : KdsStyle::kText, on));
 }
@@ -304,7 +305,7 @@ void KdsExpoPage::showOrderCall() {
 void KdsExpoPage::showLanguage() {
     const bool hindi = m_services.language.value() == QLatin1String("hi");
     m_language->setText(hindi ? QStringLiteral("हिन्दी") : QStringLiteral("EN"));
-    m_language->setToolTip(hindi ? QStringLiteral("Announcement in Hindi") : QStringLiteral("Announcement in English"));
+    m_language->setToolTip(hindi ? t(QStringLiteral("Announcement in Hindi")) : t(QStringLiteral("Announcement in English")));
     m_language->setAccessibleName(m_language->toolTip());
     m_language->setStyleSheet(QStringLiteral("color: %1;").arg((hindi ? KdsStyle::kAmber : KdsStyle::kText).name()));
 }
@@ -323,7 +324,7 @@ void KdsExpoPage::redraw() {
 
 void KdsExpoPage::setShowServed(bool on) {
     m_showServed = on;
-    m_served->setToolTip(on ? QStringLiteral("Hide served") : QStringLiteral("Show served"));
+    m_served->setToolTip(on ? t(QStringLiteral("Hide served")) : t(QStringLiteral("Show served")));
     m_served->setAccessibleName(m_served->toolTip());
     m_served->setIcon(on ? appIcon(AppIconKind::eye, KdsStyle::kGreen, kIconSize)
                          : appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));

@@ -16,6 +16,7 @@
 #include "features/kitchen/presentation/widgets/kds_customer_board.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -48,7 +49,7 @@ KdsExternalApp::KdsExternalApp(int port, KdsExternalTiming timing, QWidget* pare
     layout->setSpacing(0);
 
     if (m_port < 1) {
-        auto* alone = new QLabel(QStringLiteral("This display is not connected to the counter."), this);
+        auto* alone = new QLabel(t(QStringLiteral("This display is not connected to the counter.")), this);
         alone->setObjectName(QStringLiteral("kdsNotConnected"));
         alone->setAlignment(Qt::AlignCenter);
         alone->setFont(KdsStyle::font(font(), 22, QFont::DemiBold));
@@ -233,11 +234,11 @@ void KdsExternalApp::showState() {
     const bool kitchen = m_mode == QLatin1String("kitchen");
     if (kitchen) {
         const QString shop = m_shop.trimmed();
-        m_shopName->setText(shop.isEmpty() ? QStringLiteral("KITCHEN") : shop);
+        m_shopName->setText(shop.isEmpty() ? t(QStringLiteral("KITCHEN")) : shop);
         m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
                                  .arg(colour(m_connected ? KdsStyle::kGreen : KdsStyle::kRed)));
-        m_connection->setText(m_connected ? QStringLiteral("Live") : QStringLiteral("Reconnecting"));
-        m_servedToggle->setText(m_showServed ? QStringLiteral("Hide served") : QStringLiteral("Served"));
+        m_connection->setText(m_connected ? t(QStringLiteral("Live")) : t(QStringLiteral("Reconnecting")));
+        m_servedToggle->setText(m_showServed ? t(QStringLiteral("Hide served")) : t(QStringLiteral("Served")));
         m_servedToggle->setChecked(m_showServed);
         m_expo->setTickets(m_tickets, m_showServed);
     } else {

@@ -84,7 +84,7 @@ OnboardingPage::OnboardingPage(Setup setup, QWidget* parent) : QWidget(parent), 
     m_progress = new StepProgressBar(this);
     m_progress->setObjectName(QStringLiteral("stepProgress"));
     top->addWidget(m_progress, 1);
-    m_skip = new QPushButton(QStringLiteral("Skip"), this);
+    m_skip = new QPushButton(t(QStringLiteral("Skip")), this);
     m_skip->setObjectName(QStringLiteral("skipButton"));
     m_skip->setFlat(true);
     connect(m_skip, &QPushButton::clicked, this, [this] { finish(true); });
@@ -99,7 +99,7 @@ OnboardingPage::OnboardingPage(Setup setup, QWidget* parent) : QWidget(parent), 
     m_pages->addPage(buildDoneStep());
     page->addWidget(m_pages, 1);
 
-    m_continue = new PrimaryButton(QStringLiteral("Continue"), [this] { next(); }, this);
+    m_continue = new PrimaryButton(t(QStringLiteral("Continue")), [this] { next(); }, this);
     m_continue->setObjectName(QStringLiteral("continueButton"));
     m_continue->button()->setMinimumHeight(54);
     page->addWidget(m_continue);
@@ -118,9 +118,9 @@ QWidget* OnboardingPage::buildWelcome() {
     column->addSpacing(16);
     column->addWidget(plainLabel(QStringLiteral("Morvane"), welcome, 2.0, QFont::ExtraBold));
     column->addWidget(
-        plainLabel(QStringLiteral("Set up your shop in a few steps.\nThen bill customers offline or online."), welcome));
+        plainLabel(t(QStringLiteral("Set up your shop in a few steps.\nThen bill customers offline or online.")), welcome));
     column->addStretch();
-    auto* start = new PrimaryButton(QStringLiteral("Get started"), [this] { goTo(1); }, welcome);
+    auto* start = new PrimaryButton(t(QStringLiteral("Get started")), [this] { goTo(1); }, welcome);
     start->setObjectName(QStringLiteral("getStartedButton"));
     column->addWidget(start);
     return welcome;
@@ -143,7 +143,7 @@ QLineEdit* OnboardingPage::addField(QWidget* step, QBoxLayout* into, const QStri
 }
 
 QWidget* OnboardingPage::buildShopStep() {
-    auto* step = new StepScaffold(QStringLiteral("Your shop"), QStringLiteral("Customers will see this on bills and receipts."));
+    auto* step = new StepScaffold(t(QStringLiteral("Your shop")), t(QStringLiteral("Customers will see this on bills and receipts.")));
     m_shopName = addField(step, step->content(), QStringLiteral("Shop name *"), "shopNameField");
     m_shopName->addAction(appIcon(AppIconKind::store, AppFixedColors::color(AppFixedColors::kSecondaryText), 20),
                           QLineEdit::LeadingPosition);
@@ -170,7 +170,7 @@ PictureTile* OnboardingPage::addPictureTile(QWidget* step, Picture which, int he
 }
 
 QWidget* OnboardingPage::buildPaymentsStep() {
-    auto* step = new StepScaffold(QStringLiteral("Payments & brand"), QStringLiteral("Add UPI and optional logo / QR for receipts."));
+    auto* step = new StepScaffold(t(QStringLiteral("Payments & brand")), t(QStringLiteral("Add UPI and optional logo / QR for receipts.")));
     m_upi = addField(step, step->content(), QStringLiteral("UPI ID"), "upiIdField", QStringLiteral("shop@upi"));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
@@ -183,8 +183,8 @@ QWidget* OnboardingPage::buildPaymentsStep() {
 }
 
 QWidget* OnboardingPage::buildProductStep() {
-    auto* step = new StepScaffold(QStringLiteral("First product"),
-                                  QStringLiteral("Optional — you can add more later from Products."));
+    auto* step = new StepScaffold(t(QStringLiteral("First product")),
+                                  t(QStringLiteral("Optional — you can add more later from Products.")));
     m_productName = addField(step, step->content(), QStringLiteral("Product name"), "productNameField");
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(12);
@@ -208,7 +208,7 @@ QWidget* OnboardingPage::buildDoneStep() {
                                    80, done),
                       0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(plainLabel(QStringLiteral("You’re ready"), done, 1.8, QFont::ExtraBold));
+    column->addWidget(plainLabel(t(QStringLiteral("You’re ready")), done, 1.8, QFont::ExtraBold));
     m_greeting = plainLabel(QString(), done);
     m_greeting->setObjectName(QStringLiteral("doneGreeting"));
     column->addWidget(m_greeting);
@@ -221,12 +221,12 @@ void OnboardingPage::refreshChrome() {
     m_back->setEnabled(!m_busy);
     m_skip->setEnabled(!m_busy);
     m_continue->setVisible(m_step > 0);
-    m_continue->setLabel(m_step == kLastStep ? QStringLiteral("Start selling") : QStringLiteral("Continue"));
+    m_continue->setLabel(m_step == kLastStep ? t(QStringLiteral("Start selling")) : t(QStringLiteral("Continue")));
     m_continue->setBusy(m_busy);
     m_progress->setFraction(static_cast<double>(m_step + 1) / kSteps);
     const QString name = m_shopName->text().trimmed();
-    m_greeting->setText((name.isEmpty() ? QStringLiteral("your shop") : name) +
-                        QStringLiteral(" is set up.\nStart billing whenever you’re ready."));
+    m_greeting->setText(t(QStringLiteral("{shop} is set up.\nStart billing whenever you’re ready."),
+                          {{QStringLiteral("shop"), name.isEmpty() ? t(QStringLiteral("Your shop")) : name}}));
 }
 
 void OnboardingPage::setBusy(bool busy) {
@@ -251,11 +251,11 @@ void OnboardingPage::next() {
 
 bool OnboardingPage::validateShop() {
     if (m_shopName->text().trimmed().isEmpty()) {
-        AppToast::info(this, QStringLiteral("Enter your shop name"));
+        AppToast::info(this, t(QStringLiteral("Enter your shop name")));
         return false;
     }
     if (m_phone->text().trimmed().isEmpty()) {
-        AppToast::info(this, QStringLiteral("Enter phone number"));
+        AppToast::info(this, t(QStringLiteral("Enter phone number")));
         return false;
     }
     return true;
@@ -289,7 +289,7 @@ bool OnboardingPage::saveShop() {
         if (m_setup.scheduleSync) m_setup.scheduleSync();
     } catch (const std::exception& error) {
         qWarning("Could not save shop: %s", error.what());
-        AppToast::info(this, QStringLiteral("Could not save shop"));
+        AppToast::info(this, t(QStringLiteral("Could not save shop")));
         setBusy(false);
         return false;
     }
@@ -303,7 +303,7 @@ bool OnboardingPage::saveOptionalProduct() {
     // Beyond the largest amount a money field takes, a price is a slip of the keyboard.
     const double price = parseFiniteNumber(m_price->text().trimmed()).value_or(0);
     if (!(price > 0) || price > AppValidators::kMaxAmount) {
-        AppToast::info(this, QStringLiteral("Enter a valid price or clear product name to skip"));
+        AppToast::info(this, t(QStringLiteral("Enter a valid price or clear product name to skip")));
         return false;
     }
     bool whole = false;

@@ -4,6 +4,7 @@
 
 #include "core/widgets/app_toast.h"
 #include "features/order/domain/reports/day_end_slip.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -20,7 +21,7 @@ QCoro::Task<> printDayEnd(QPointer<QWidget> screen, std::optional<ReportResult> 
     }
     if (!screen) co_return;
     if (printed.succeeded())
-        AppToast::success(screen, QStringLiteral("Day end sent to the printer"));
+        AppToast::success(screen, t(QStringLiteral("Day end sent to the printer")));
     else
         AppToast::error(screen, printed.message);
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/utils/gst_states.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -15,14 +16,14 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
     auto* column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Place of supply"), panel());
+    auto* title = new QLabel(t(QStringLiteral("Place of supply")), panel());
     QFont bold = title->font();
     bold.setPixelSize(20);
     bold.setBold(true);
     title->setFont(bold);
     column->addWidget(title);
-    auto* why = new QLabel(QStringLiteral("These bills went to another state and record no state. Choose where each "
-                                          "was delivered; GSTR-1 reports the sale there."),
+    auto* why = new QLabel(t(QStringLiteral("These bills went to another state and record no state. Choose where each "
+                                          "was delivered; GSTR-1 reports the sale there.")),
                            panel());
     why->setWordWrap(true);
     why->setStyleSheet(QStringLiteral("color: #455A64;"));
@@ -34,7 +35,7 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
         column->addWidget(label);
         auto* state = new QComboBox(panel());
         state->setObjectName(QStringLiteral("reports_gstr1_place_") + invoice);
-        state->addItem(QStringLiteral("Choose a state"), QString());
+        state->addItem(t(QStringLiteral("Choose a state")), QString());
         for (int code = 1; code <= 38; ++code) {
             const QString key = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
             if (!gstStateName(key).isEmpty()) state->addItem(gstPlaceOfSupplyText(key), key);
@@ -48,7 +49,7 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
             m_export->setEnabled(all);
         });
     }
-    m_export = new QPushButton(QStringLiteral("Export"), panel());
+    m_export = new QPushButton(t(QStringLiteral("Export")), panel());
     m_export->setObjectName(QStringLiteral("reports_gstr1_places_export"));
     m_export->setEnabled(false);
     m_export->setMinimumHeight(44);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/app_icon.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -41,7 +42,7 @@ ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint, boo
     auto* column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(14);
-    auto* title = new QLabel(QStringLiteral("Export Report"), panel());
+    auto* title = new QLabel(t(QStringLiteral("Export Report")), panel());
     QFont bold = title->font();
     bold.setPixelSize(20);
     bold.setBold(true);
@@ -49,7 +50,7 @@ ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint, boo
     column->addWidget(title);
     if (offerDayEndPrint) {
         auto* print = new QPushButton(appIcon(AppIconKind::receipt, QColor(0x37, 0x47, 0x4F), 20),
-                                      QStringLiteral("Print day end"), panel());
+                                      t(QStringLiteral("Print day end")), panel());
         print->setObjectName(QStringLiteral("reports_print_day_end"));
         print->setMinimumHeight(44);
         print->setStyleSheet(QStringLiteral("QPushButton#reports_print_day_end { background: white; color: #263238;"

@@ -5,6 +5,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/order/data/reports/report_export_service.h"
 #include "features/order/domain/reports/report_titles.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -24,9 +25,9 @@ QCoro::Task<> runFileExport(QPointer<QWidget> screen, std::function<QCoro::Task<
     }
     if (!screen) co_return;
     if (failure.isEmpty())
-        AppToast::success(screen, done, QStringLiteral("Export complete"));
+        AppToast::success(screen, done, t(QStringLiteral("Export complete")));
     else
-        AppToast::error(screen, failure, QStringLiteral("Export failed"));
+        AppToast::error(screen, failure, t(QStringLiteral("Export failed")));
 }
 
 }  // namespace

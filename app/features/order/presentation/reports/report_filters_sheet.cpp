@@ -119,7 +119,7 @@ void pickDateInDialog(QWidget* over, QDate shown, QDate first, QDate last,
                       std::function<void(std::optional<QDate>)> picked) {
     auto* dialog = new QDialog(over);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Pick a date"));
+    dialog->setWindowTitle(t(QStringLiteral("Pick a date")));
     auto* column = new QVBoxLayout(dialog);
     auto* calendar = new DateChoiceCalendar(dialog);
     calendar->setDateRange(first, last);
@@ -162,7 +162,7 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* title = new QLabel(QStringLiteral("Filters"), body);
+    auto* title = new QLabel(t(QStringLiteral("Filters")), body);
     QFont bold = title->font();
     bold.setPixelSize(20);
     bold.setBold(true);
@@ -200,7 +200,7 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
     column->addWidget(sectionLabel(AppIconKind::person, QStringLiteral("Customer"), body));
     m_customer = new QLineEdit(filters.customerQuery, body);
     m_customer->setObjectName(QStringLiteral("filters_customer"));
-    m_customer->setPlaceholderText(QStringLiteral("Search by name or mobile"));
+    m_customer->setPlaceholderText(t(QStringLiteral("Search by name or mobile")));
     m_customer->setMinimumHeight(40);
     m_customer->addAction(appIcon(AppIconKind::search, QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     column->addWidget(m_customer);
@@ -217,10 +217,10 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
         return box;
     };
     m_category = combo(QStringLiteral("filters_category"), QStringLiteral("Category"));
-    m_category->addItem(QStringLiteral("All categories"));
+    m_category->addItem(t(QStringLiteral("All categories")));
     for (const QString& name : categories) m_category->addItem(name, name);
     m_product = combo(QStringLiteral("filters_product"), QStringLiteral("Product / Item"));
-    m_product->addItem(QStringLiteral("All products"));
+    m_product->addItem(t(QStringLiteral("All products")));
     for (const Product& product : products) m_product->addItem(product.name, product.id);
     m_payment = combo(QStringLiteral("filters_payment"), QStringLiteral("Payment Method"));
     for (const PaymentChoice& choice : kPayments)
@@ -252,9 +252,9 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* resetButton = new QPushButton(QStringLiteral("Reset"), panel());
+    auto* resetButton = new QPushButton(t(QStringLiteral("Reset")), panel());
     resetButton->setObjectName(QStringLiteral("filters_reset"));
-    auto* applyButton = new QPushButton(QStringLiteral("Apply Filters"), panel());
+    auto* applyButton = new QPushButton(t(QStringLiteral("Apply Filters")), panel());
     applyButton->setObjectName(QStringLiteral("filters_apply"));
     for (QPushButton* button : {resetButton, applyButton}) button->setMinimumHeight(44);
     resetButton->setStyleSheet(QStringLiteral("QPushButton#filters_reset { background: white; color: #37474F;"

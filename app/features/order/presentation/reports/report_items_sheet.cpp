@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/utils/money_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -77,7 +78,7 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
     totalLabel->setObjectName(QStringLiteral("reports_items_total"));
     foot->addWidget(totalLabel, 1);
     if (viewBill) {
-        auto* view = new QPushButton(QStringLiteral("View bill"), panel());
+        auto* view = new QPushButton(t(QStringLiteral("View bill")), panel());
         view->setObjectName(QStringLiteral("reports_items_view_bill"));
         view->setFlat(true);
         connect(view, &QPushButton::clicked, this, [this, viewBill = std::move(viewBill)] {

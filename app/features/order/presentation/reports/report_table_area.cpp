@@ -75,7 +75,7 @@ ReportTableArea::ReportTableArea(QWidget* parent)
     QAction* clear = m_search->addAction(appIcon(AppIconKind::close, QColor(0x75, 0x75, 0x75), 18),
                                          QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("reports_row_search_clear"));
-    clear->setToolTip(QStringLiteral("Clear"));
+    clear->setToolTip(t(QStringLiteral("Clear")));
     clear->setVisible(false);
     connect(clear, &QAction::triggered, m_search, &QLineEdit::clear);
     connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {

@@ -134,7 +134,7 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     mark->setPixmap(appIcon(AppIconKind::errorMark, QColor(0xC6, 0x28, 0x28), 48).pixmap(48, 48));
     mark->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(mark);
-    auto* errorTitle = new QLabel(QStringLiteral("Could not load reports"), errorPage);
+    auto* errorTitle = new QLabel(t(QStringLiteral("Could not load reports")), errorPage);
     errorTitle->setAlignment(Qt::AlignCenter);
     QFont bold = errorTitle->font();
     bold.setBold(true);
@@ -148,7 +148,7 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     m_errorText->setWordWrap(true);
     m_errorText->setStyleSheet(QStringLiteral("color: #616161;"));
     errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(QStringLiteral("Try Again"), errorPage);
+    auto* retry = new QPushButton(t(QStringLiteral("Try Again")), errorPage);
     retry->setObjectName(QStringLiteral("reports_retry"));
     retry->setMinimumHeight(40);
     connect(retry, &QPushButton::clicked, this, [this] { loadData(false); });
@@ -568,7 +568,7 @@ void ReportsPage::openPurchasedItems(int shownRow) {
             const QString when = shownDateTime(bill.createdAt);
             return showItems(items, bill.customerName + QStringLiteral(" \u00B7 ") + when, bill.billNo, bill);
         }
-        AppToast::warning(this, QStringLiteral("Bill ") + key + QStringLiteral(" not found"));
+        AppToast::warning(this, t(QStringLiteral("Bill ")) + key + t(QStringLiteral(" not found")));
         return;
     }
     if (model.result().type == ReportType::runningOrders) {
@@ -586,7 +586,7 @@ void ReportsPage::openPurchasedItems(int shownRow) {
                                                                   : QStringLiteral("Waiter ") + session.waiterName;
             return showItems(items, subtitle, session.tableLabel, std::nullopt);
         }
-        AppToast::warning(this, QStringLiteral("No open order for ") + key);
+        AppToast::warning(this, t(QStringLiteral("No open order for ")) + key);
     }
 }
 

@@ -59,7 +59,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
     if (m_setup.group) {
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("group_delete"));
-        remove->setToolTip(QStringLiteral("Delete"));
+        remove->setToolTip(t(QStringLiteral("Delete")));
         remove->setAutoRaise(true);
         remove->setIconSize(QSize(24, 24));
         remove->setIcon(appIcon(AppIconKind::deleteBin, AppFixedColors::color(AppFixedColors::kError), 24));
@@ -70,7 +70,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
 
     const ScrollingColumn body = scrollingColumn(this, kPageWidth, 12);
     QWidget* form = body.column->parentWidget();
-    auto* name = new FormField(QStringLiteral("Group name"), {}, "group_name", {}, form);
+    auto* name = new FormField(t(QStringLiteral("Group name")), {}, "group_name", {}, form);
     name->setText(m_draft.name);
     body.column->addWidget(name);
     connect(name, &FormField::changed, this, [this, name] { m_draft.name = name->text(); });
@@ -89,21 +89,21 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
     }
     body.column->addLayout(numbers);
 
-    auto* required = new SwitchRow(QStringLiteral("Required"), {}, m_draft.required, "group_required", form);
+    auto* required = new SwitchRow(t(QStringLiteral("Required")), {}, m_draft.required, "group_required", form);
     connect(required, &SwitchRow::toggled, this, [this](bool on) { m_draft.required = on; });
     body.column->addWidget(required);
-    m_multi = new SwitchRow(QStringLiteral("Allow more than one"), QStringLiteral("Off means a single choice"),
+    m_multi = new SwitchRow(t(QStringLiteral("Allow more than one")), t(QStringLiteral("Off means a single choice")),
                             m_draft.multi, "group_multi", form);
     connect(m_multi, &SwitchRow::toggled, this, [this](bool on) { m_draft.multi = on; });
     body.column->addWidget(m_multi);
     if (!variation) {
-        auto* quantity = new SwitchRow(QStringLiteral("Allow quantity"), QStringLiteral("Cashier can add more than one of each"),
+        auto* quantity = new SwitchRow(t(QStringLiteral("Allow quantity")), t(QStringLiteral("Cashier can add more than one of each")),
                                        m_draft.allowQty, "group_allow_qty", form);
         connect(quantity, &SwitchRow::toggled, this, [this](bool on) { m_draft.allowQty = on; });
         body.column->addWidget(quantity);
     }
 
-    auto* heading = new QLabel(variation ? QStringLiteral("Variants") : QStringLiteral("Add-ons"), form);
+    auto* heading = new QLabel(variation ? t(QStringLiteral("Variants")) : t(QStringLiteral("Add-ons")), form);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -111,7 +111,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
     m_choices = new QVBoxLayout;
     m_choices->setSpacing(10);
     body.column->addLayout(m_choices);
-    auto* addChoice = new QPushButton(variation ? QStringLiteral("Add variant") : QStringLiteral("Add add-on"), form);
+    auto* addChoice = new QPushButton(variation ? t(QStringLiteral("Add variant")) : t(QStringLiteral("Add add-on")), form);
     addChoice->setObjectName(QStringLiteral("group_add_choice"));
     addChoice->setFlat(true);
     connect(addChoice, &QPushButton::clicked, this, [this] {
@@ -122,7 +122,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
     body.column->addStretch();
     outer->addWidget(body.scroll, 1);
 
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); }, this);
+    m_save = new PrimaryButton(t(QStringLiteral("Save")), [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("group_save"));
     m_save->setMaximumWidth(kPageWidth);
     auto* saveRow = new QHBoxLayout;
@@ -169,14 +169,14 @@ QWidget* CatalogGroupEditPage::choiceCard(int row) {
     column->addLayout(numbers);
 
     auto* flags = new QHBoxLayout;
-    auto* active = new QCheckBox(QStringLiteral("Active"), card);
+    auto* active = new QCheckBox(t(QStringLiteral("Active")), card);
     active->setObjectName(QStringLiteral("choice_active_%1").arg(row));
     active->setChecked(choice.active);
     connect(active, &QCheckBox::clicked, this,
             [this, row](bool on) { m_draft.choices[static_cast<std::size_t>(row)].active = on; });
     flags->addWidget(active);
     flags->addSpacing(24);
-    auto* byDefault = new QCheckBox(QStringLiteral("Default"), card);
+    auto* byDefault = new QCheckBox(t(QStringLiteral("Default")), card);
     byDefault->setObjectName(QStringLiteral("choice_default_%1").arg(row));
     byDefault->setChecked(m_draft.defaults.contains(choice.id));
     connect(byDefault, &QCheckBox::clicked, this, [this, id = choice.id](bool ticked) {
@@ -190,7 +190,7 @@ QWidget* CatalogGroupEditPage::choiceCard(int row) {
     flags->addStretch();
     auto* remove = new QToolButton(card);
     remove->setObjectName(QStringLiteral("choice_remove_%1").arg(row));
-    remove->setToolTip(QStringLiteral("Remove"));
+    remove->setToolTip(t(QStringLiteral("Remove")));
     remove->setIcon(appIcon(AppIconKind::deleteBin, AppFixedColors::color(AppFixedColors::kSecondaryText), 18));
     connect(remove, &QToolButton::clicked, this, [this, row] {
         m_draft.removeChoice(row, m_setup.clock);
@@ -209,7 +209,7 @@ void CatalogGroupEditPage::save() {
         return;
     }
     m_saving = true;
-    m_save->setLabel(QStringLiteral("Saving…"));
+    m_save->setLabel(t(QStringLiteral("Saving…")));
     m_save->setBusy(true);
     m_setup.store.save(std::get<CatalogGroup>(group));
     m_setup.navigation.popIfPossible();
@@ -219,14 +219,14 @@ void CatalogGroupEditPage::askToDelete() {
     if (m_saving || !m_setup.group || m_question) return;
     m_question = new QDialog(this);
     m_question->setObjectName(QStringLiteral("group_delete_question"));
-    m_question->setWindowTitle(QStringLiteral("Delete this group?"));
+    m_question->setWindowTitle(t(QStringLiteral("Delete this group?")));
     auto* column = new QVBoxLayout(m_question);
-    auto* title = new QLabel(QStringLiteral("Delete this group?"), m_question);
+    auto* title = new QLabel(t(QStringLiteral("Delete this group?")), m_question);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Items that use it will no longer offer these choices."), m_question));
+    column->addWidget(new QLabel(t(QStringLiteral("Items that use it will no longer offer these choices.")), m_question));
     auto* buttons = new QDialogButtonBox(m_question);
     QPushButton* keep = buttons->addButton(QStringLiteral("Keep"), QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("group_delete_keep"));

@@ -15,6 +15,7 @@
 #include "features/product/presentation/widgets/group_list_frame.h"
 #include "features/product/presentation/widgets/group_row.h"
 #include "features/product/presentation/widgets/item_group_dialog.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -137,7 +138,7 @@ void ItemGroupsPage::openAssignment(const CategoryDoc& category) {
         if (result != QDialog::Accepted) return;
         for (const UpdateProduct& update : assignmentUpdates(shown, m_setup.products.state().products, name, ticked))
             m_setup.products.add(update);
-        AppToast::success(this, name + QStringLiteral(" items updated"));
+        AppToast::success(this, name + t(QStringLiteral(" items updated")));
     });
     m_assignDialog->open();
 }

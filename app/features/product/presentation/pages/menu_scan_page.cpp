@@ -48,7 +48,7 @@ MenuScanPage::MenuScanPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_bar = new ChoicePageBar(menuMode() ? QStringLiteral("Scan menu card") : QStringLiteral("Scan catalog photo"),
+    m_bar = new ChoicePageBar(menuMode() ? t(QStringLiteral("Scan menu card")) : t(QStringLiteral("Scan catalog photo")),
                               [this] {
                                   if (allowsBack()) m_setup.navigation.popIfPossible();
                               },
@@ -239,7 +239,7 @@ QCoro::Task<> MenuScanPage::scanPages(QStringList photos) {
     const QPointer<MenuScanPage> self(this);
     const QString token = m_setup.apiToken ? m_setup.apiToken() : QString();
     if (token.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Sign in to scan a catalog photo"));
+        AppToast::error(this, t(QStringLiteral("Sign in to scan a catalog photo")));
         co_return;
     }
     photos = photos.mid(0, kMaxPages);
@@ -323,7 +323,7 @@ QCoro::Task<> MenuScanPage::scanPages(QStringList photos) {
         if (!gone()) {
             m_done = false;
             showOverlay(false);
-            AppToast::error(this, QStringLiteral("Scan failed: ") + QString::fromUtf8(failure.what()) +
+            AppToast::error(this, t(QStringLiteral("Scan failed: ")) + QString::fromUtf8(failure.what()) +
                                       (m_rows.isEmpty() ? QString() : keptSuffix(m_rows.size(), " items")));
         }
     }
@@ -358,7 +358,7 @@ void MenuScanPage::save() {
     for (const MenuScanDraftRow& row : m_rows)
         if (row.selected) ticked.append(row);
     if (ticked.isEmpty()) {
-        AppToast::warning(this, QStringLiteral("Tick at least one item"));
+        AppToast::warning(this, t(QStringLiteral("Tick at least one item")));
         return;
     }
     const QPointer<MenuScanPage> self(this);
@@ -380,13 +380,13 @@ void MenuScanPage::save() {
         if (plan.skipped.isEmpty()) {
             AppToast::success(this, saved);
         } else {
-            AppToast::warning(this, saved + QStringLiteral(" · not saved: ") + skippedRows(plan.skipped));
+            AppToast::warning(this, saved + t(QStringLiteral(" · not saved: ")) + skippedRows(plan.skipped));
         }
         if (self) setBusy(false);
         m_setup.navigation.popIfPossible();
         return;
     } catch (const std::exception& failure) {
-        AppToast::error(this, QStringLiteral("Save failed: ") + QString::fromUtf8(failure.what()));
+        AppToast::error(this, t(QStringLiteral("Save failed: ")) + QString::fromUtf8(failure.what()));
     }
     if (self) setBusy(false);
 }

@@ -313,7 +313,7 @@ void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
                         start.minStock);
     m_reorderLevel = number(QStringLiteral("Reorder Level"), "product_reorder_level", ProductFormField::reorderLevel,
                             start.reorderLevel);
-    m_reorderLevel->input()->setPlaceholderText(QStringLiteral("Alert when stock ≤ this"));
+    m_reorderLevel->input()->setPlaceholderText(t(QStringLiteral("Alert when stock ≤ this")));
 }
 
 void ProductFormPage::addShopRows(QVBoxLayout* column, QWidget* form) {
@@ -336,7 +336,7 @@ void ProductFormPage::addShopRows(QVBoxLayout* column, QWidget* form) {
     column->addWidget(m_active);
     const BusinessFlags& flags = m_model.shop().flags;
     m_favourite = new SwitchRow(t(QStringLiteral("Favourites")),
-                                flags.tables || flags.kot ? QStringLiteral("Show on Favourites and table Favorites tab")
+                                flags.tables || flags.kot ? t(QStringLiteral("Show on Favourites and table Favorites tab"))
                                                           : t(QStringLiteral("Show on Favourites screen")),
                                 m_model.isFavourite(), "product_favourite", form);
     connect(m_favourite, &SwitchRow::toggled, this, [this](bool on) { m_model.setFavourite(on); });
@@ -352,7 +352,7 @@ void ProductFormPage::addShopRows(QVBoxLayout* column, QWidget* form) {
 void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
     const BusinessFlags& flags = m_model.shop().flags;
     if (flags.modifiers) {
-        column->addWidget(new InputLabel(QStringLiteral("Sizes and extras"), form));
+        column->addWidget(new InputLabel(t(QStringLiteral("Sizes and extras")), form));
         m_groupPicker = new CatalogGroupPicker(
             m_setup.groups, m_model.linkedGroups(),
             [this](QStringList ids) {
@@ -372,7 +372,7 @@ void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
     m_hsn->setText(m_model.initialTexts().hsnCode);
     column->addWidget(m_hsn);
     m_gst = captionedChoice(QStringLiteral("GST Rate"), "product_gst", column, form);
-    m_gst->setPlaceholderText(QStringLiteral("Select GST %"));
+    m_gst->setPlaceholderText(t(QStringLiteral("Select GST %")));
     for (const double rate : ProductFormModel::kGstRates) m_gst->addItem(gstLabel(rate), rate);
     if (m_model.isClothing())
         column->addWidget(helpText(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%."), form));
@@ -386,15 +386,15 @@ void ProductFormPage::addBatchRows(QVBoxLayout* column, QWidget* form) {
     auto* section = new CollapsibleSection(t(QStringLiteral("Opening batch (optional)")), false, "product_batch_section",
                                            form);
     QWidget* content = section->content();
-    section->body()->addWidget(new InputLabel(QStringLiteral("Batch number"), content));
+    section->body()->addWidget(new InputLabel(t(QStringLiteral("Batch number")), content));
     m_batchNo = new QLineEdit(content);
     m_batchNo->setObjectName(QStringLiteral("product_batch_no"));
-    m_batchNo->setPlaceholderText(QStringLiteral("Not a barcode — supplier batch / lot"));
+    m_batchNo->setPlaceholderText(t(QStringLiteral("Not a barcode — supplier batch / lot")));
     section->body()->addWidget(m_batchNo);
     auto* dates = new QHBoxLayout;
-    m_mfgButton = new QPushButton(QStringLiteral("Mfg date"), content);
+    m_mfgButton = new QPushButton(t(QStringLiteral("Mfg date")), content);
     m_mfgButton->setObjectName(QStringLiteral("product_mfg_date"));
-    m_expiryButton = new QPushButton(QStringLiteral("Expiry date"), content);
+    m_expiryButton = new QPushButton(t(QStringLiteral("Expiry date")), content);
     m_expiryButton->setObjectName(QStringLiteral("product_expiry_date"));
     for (QPushButton* button : {m_mfgButton, m_expiryButton}) {
         button->setProperty("buttonStyle", QStringLiteral("outlined"));
@@ -462,7 +462,7 @@ void ProductFormPage::unitChanged() {
     const QString zero = QStringLiteral("0 ") + m_model.unit();
     m_stock->input()->setPlaceholderText(zero);
     m_minStock->input()->setPlaceholderText(zero);
-    m_reorderLevel->input()->setPlaceholderText(QStringLiteral("Alert when stock ≤ ") + zero);
+    m_reorderLevel->input()->setPlaceholderText(t(QStringLiteral("Alert when stock ≤ ")) + zero);
 }
 
 void ProductFormPage::priceChanged(const QString& text) {
@@ -524,10 +524,10 @@ void ProductFormPage::pickDate(bool expiry) {
     if (!picked) return;
     if (expiry) {
         m_model.setExpiry(*picked);
-        m_expiryButton->setText(QStringLiteral("Exp ") + dayMonthYear(*picked));
+        m_expiryButton->setText(t(QStringLiteral("Exp ")) + dayMonthYear(*picked));
     } else {
         m_model.setManufactured(*picked);
-        m_mfgButton->setText(QStringLiteral("Mfg ") + dayMonthYear(*picked));
+        m_mfgButton->setText(t(QStringLiteral("Mfg ")) + dayMonthYear(*picked));
     }
 }
 

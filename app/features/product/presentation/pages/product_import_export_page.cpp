@@ -64,7 +64,7 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     setObjectName(QStringLiteral("product_import_export"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Import / Export"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Import / Export")), [this] { m_setup.navigation.popIfPossible(); }, this);
     bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
 
@@ -75,7 +75,7 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     QFrame* exportCard = card(content, QStringLiteral("Export products"),
                               QStringLiteral("CSV of every item field: prices, GST, HSN, stock, pack size, variants, "
                                              "notes, and codes."));
-    m_export = new QPushButton(QStringLiteral("Export CSV"), exportCard);
+    m_export = new QPushButton(t(QStringLiteral("Export CSV")), exportCard);
     m_export->setObjectName(QStringLiteral("import_export_export"));
     exportCard->layout()->addWidget(m_export);
     connect(m_export, &QPushButton::clicked, this, &ProductImportExportPage::exportCsv);
@@ -86,9 +86,9 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     m_exportedName->setObjectName(QStringLiteral("import_export_file"));
     m_exportedName->setTextFormat(Qt::PlainText);
     exportedLine->addWidget(m_exportedName, 1);
-    auto* saveAs = new QPushButton(QStringLiteral("Save as…"), m_exportedRow);
+    auto* saveAs = new QPushButton(t(QStringLiteral("Save as…")), m_exportedRow);
     saveAs->setObjectName(QStringLiteral("import_export_save_as"));
-    auto* openFolder = new QPushButton(QStringLiteral("Open folder"), m_exportedRow);
+    auto* openFolder = new QPushButton(t(QStringLiteral("Open folder")), m_exportedRow);
     openFolder->setObjectName(QStringLiteral("import_export_open_folder"));
     exportedLine->addWidget(saveAs);
     exportedLine->addWidget(openFolder);
@@ -111,24 +111,24 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
                               QStringLiteral("Choose a file or paste rows. Column names can be in any order (Item Name, "
                                              "Selling Price, HSN, GST, Stock, Size, Color). A matching barcode, SKU, or "
                                              "short code updates that item. Blank cells keep the saved value."));
-    auto* copyHeader = new QPushButton(QStringLiteral("Copy header row"), importCard);
+    auto* copyHeader = new QPushButton(t(QStringLiteral("Copy header row")), importCard);
     copyHeader->setObjectName(QStringLiteral("import_export_copy_header"));
     copyHeader->setFlat(true);
     importCard->layout()->addWidget(copyHeader);
     connect(copyHeader, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(ProductCsv::templateHeader());
-        AppToast::success(this, QStringLiteral("Header row copied"));
+        AppToast::success(this, t(QStringLiteral("Header row copied")));
     });
-    m_choose = new QPushButton(QStringLiteral("Choose CSV file"), importCard);
+    m_choose = new QPushButton(t(QStringLiteral("Choose CSV file")), importCard);
     m_choose->setObjectName(QStringLiteral("import_export_choose"));
     importCard->layout()->addWidget(m_choose);
     connect(m_choose, &QPushButton::clicked, this, &ProductImportExportPage::importFile);
     m_paste = new QPlainTextEdit(importCard);
     m_paste->setObjectName(QStringLiteral("import_export_paste"));
-    m_paste->setPlaceholderText(QStringLiteral("Paste CSV here…"));
+    m_paste->setPlaceholderText(t(QStringLiteral("Paste CSV here…")));
     m_paste->setFixedHeight(m_paste->fontMetrics().lineSpacing() * 10 + 16);
     importCard->layout()->addWidget(m_paste);
-    m_import = new QPushButton(QStringLiteral("Import"), importCard);
+    m_import = new QPushButton(t(QStringLiteral("Import")), importCard);
     m_import->setObjectName(QStringLiteral("import_export_import"));
     importCard->layout()->addWidget(m_import);
     connect(m_import, &QPushButton::clicked, this, [this] { importText(m_paste->toPlainText()); });
@@ -154,13 +154,13 @@ void ProductImportExportPage::setBusy(bool busy) {
     m_export->setEnabled(!busy);
     m_choose->setEnabled(!busy);
     m_import->setEnabled(!busy);
-    m_import->setText(busy ? QStringLiteral("Importing…") : QStringLiteral("Import"));
+    m_import->setText(busy ? t(QStringLiteral("Importing…")) : t(QStringLiteral("Import")));
 }
 
 void ProductImportExportPage::importText(const QString& text) {
     if (m_busy) return;
     if (text.trimmed().isEmpty()) {
-        AppToast::warning(this, QStringLiteral("Paste CSV content first"));
+        AppToast::warning(this, t(QStringLiteral("Paste CSV content first")));
         return;
     }
     setBusy(true);
@@ -175,7 +175,7 @@ void ProductImportExportPage::importText(const QString& text) {
         else
             AppToast::warning(this, outcome.message);
     } catch (const std::exception& error) {
-        AppToast::error(this, QStringLiteral("Import failed: ") + QString::fromStdString(error.what()));
+        AppToast::error(this, t(QStringLiteral("Import failed: ")) + QString::fromStdString(error.what()));
     }
     setBusy(false);
 }
@@ -188,12 +188,12 @@ void ProductImportExportPage::importFile() {
         if (!self || !picked) return;
         const QString name = picked->name.toLower();
         if (name.endsWith(QLatin1String(".xlsx")) || name.endsWith(QLatin1String(".xls"))) {
-            AppToast::warning(this, QStringLiteral("Save the Excel file as CSV, then import it."));
+            AppToast::warning(this, t(QStringLiteral("Save the Excel file as CSV, then import it.")));
             return;
         }
         importText(CsvCodec::decodeBytes(picked->bytes));
     } catch (const std::exception& error) {
-        if (self) AppToast::error(this, QStringLiteral("Import failed: ") + QString::fromStdString(error.what()));
+        if (self) AppToast::error(this, t(QStringLiteral("Import failed: ")) + QString::fromStdString(error.what()));
     }
 }
 
@@ -206,13 +206,13 @@ void ProductImportExportPage::exportCsv() {
         makePrivateFolder(m_setup.exportsFolder);
         writePrivateFile(path, ProductCsv::exportText(catalogue).toUtf8());
     } catch (const std::runtime_error&) {
-        AppToast::error(this, QStringLiteral("Export failed: could not write ") + path);
+        AppToast::error(this, t(QStringLiteral("Export failed: could not write ")) + path);
         return;
     }
     m_exported = path;
     m_exportedName->setText(QFileInfo(path).fileName());
     m_exportedRow->setVisible(true);
-    AppToast::success(this, QStringLiteral("Exported ") +
+    AppToast::success(this, t(QStringLiteral("Exported ")) +
                                 Qty::counted(catalogue.size(), QStringLiteral("item"), QStringLiteral("items")));
 }
 

@@ -8,21 +8,22 @@
 
 #include "core/widgets/input_label.h"
 #include "features/product/presentation/widgets/switch_row.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
 ItemGroupDialog::ItemGroupDialog(bool existing, const QString& name, std::int64_t sort, bool active, QWidget* parent)
     : QDialog(parent), m_name(new QLineEdit(name, this)), m_sort(new QLineEdit(QString::number(sort), this)),
-      m_active(new SwitchRow(QStringLiteral("Active"), {}, active, "item_group_active", this)) {
+      m_active(new SwitchRow(t(QStringLiteral("Active")), {}, active, "item_group_active", this)) {
     setObjectName(QStringLiteral("item_group_dialog"));
-    setWindowTitle(existing ? QStringLiteral("Edit category") : QStringLiteral("New category"));
+    setWindowTitle(existing ? t(QStringLiteral("Edit category")) : t(QStringLiteral("New category")));
     setMinimumWidth(380);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
-    column->addWidget(new InputLabel(QStringLiteral("Category name"), this));
+    column->addWidget(new InputLabel(t(QStringLiteral("Category name")), this));
     m_name->setObjectName(QStringLiteral("item_group_name"));
     column->addWidget(m_name);
-    column->addWidget(new InputLabel(QStringLiteral("Sort order"), this));
+    column->addWidget(new InputLabel(t(QStringLiteral("Sort order")), this));
     m_sort->setObjectName(QStringLiteral("item_group_sort"));
     m_sort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_sort));
     m_sort->setInputMethodHints(Qt::ImhDigitsOnly);

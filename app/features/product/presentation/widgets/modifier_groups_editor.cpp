@@ -17,6 +17,7 @@
 #include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/switch_row.h"
 #include "core/widgets/help_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -174,7 +175,7 @@ QWidget* ModifierGroupsEditor::card(int index) {
     });
 
     if (variation) {
-        auto* required = new SwitchRow(QStringLiteral("Required at billing"), {}, group.required,
+        auto* required = new SwitchRow(t(QStringLiteral("Required at billing")), {}, group.required,
                                        "modifier_required", frame);
         required->toggle()->setObjectName(QStringLiteral("modifier_required_%1").arg(index));
         column->addWidget(required);
@@ -212,7 +213,7 @@ QWidget* ModifierGroupsEditor::card(int index) {
             change(index, [row](ProductModifierGroup& g) { g.options.erase(g.options.begin() + row); }, true);
         });
     }
-    auto* addOption = new QPushButton(variation ? QStringLiteral("Add size") : QStringLiteral("Add extra"), frame);
+    auto* addOption = new QPushButton(variation ? t(QStringLiteral("Add size")) : t(QStringLiteral("Add extra")), frame);
     addOption->setObjectName(QStringLiteral("modifier_add_option_%1").arg(index));
     addOption->setFlat(true);
     column->addWidget(addOption, 0, Qt::AlignLeft);

@@ -31,6 +31,7 @@
 #include "features/purchase/domain/purchase_repository.h"
 #include "features/purchase/domain/supplier_repository.h"
 #include "features/purchase/presentation/widgets/purchase_line_card.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -68,14 +69,14 @@ PurchaseEntryPage::PurchaseEntryPage(Setup setup, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new ChoicePageBar(QStringLiteral("Purchase Entry"), [this] { m_setup.navigation.popIfPossible(); },
+    outer->addWidget(new ChoicePageBar(t(QStringLiteral("Purchase Entry")), [this] { m_setup.navigation.popIfPossible(); },
                                        this));
     m_body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body, 1);
 
-    m_save = new PrimaryButton(QStringLiteral("Save purchase"), [this] { save(); }, this);
+    m_save = new PrimaryButton(t(QStringLiteral("Save purchase")), [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("purchase_save"));
     m_save->setMaximumWidth(kFormWidth);
     auto* saveRow = new QHBoxLayout;
@@ -139,7 +140,7 @@ void PurchaseEntryPage::buildError(const QString& message) {
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* retry = new QPushButton(QStringLiteral("Retry"), m_body);
+    auto* retry = new QPushButton(t(QStringLiteral("Retry")), m_body);
     retry->setObjectName(QStringLiteral("purchase_retry"));
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -156,7 +157,7 @@ void PurchaseEntryPage::buildForm() {
     QWidget* form = column->parentWidget();
 
     if (m_suppliers.empty()) {
-        auto* notice = new QLabel(QStringLiteral("Add a supplier first from the Suppliers screen."), form);
+        auto* notice = new QLabel(t(QStringLiteral("Add a supplier first from the Suppliers screen.")), form);
         notice->setObjectName(QStringLiteral("purchase_no_supplier"));
         notice->setWordWrap(true);
         const AppAccentColors accent = AppColorThemeSettings::accent();
@@ -164,7 +165,7 @@ void PurchaseEntryPage::buildForm() {
                                   .arg(accent.primarySoft.name(), accent.primaryDark.name()));
         column->addWidget(notice);
     }
-    column->addWidget(new InputLabel(QStringLiteral("Supplier"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Supplier")), form));
     m_supplier = new QComboBox(form);
     m_supplier->setObjectName(QStringLiteral("purchase_supplier"));
     for (const Supplier& supplier : m_suppliers) m_supplier->addItem(supplier.name);
@@ -172,10 +173,10 @@ void PurchaseEntryPage::buildForm() {
 
     // The supplier's GSTIN decides the input tax: from the supplier's record, and typed here for
     // one whose record has none. A supplier without one charges no GST.
-    column->addWidget(new InputLabel(QStringLiteral("Supplier GSTIN (blank if not registered)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Supplier GSTIN (blank if not registered)")), form));
     m_supplierGstin = new QLineEdit(form);
     m_supplierGstin->setObjectName(QStringLiteral("purchase_supplier_gstin"));
-    m_supplierGstin->setPlaceholderText(QStringLiteral("e.g. 27AAPFU0939F1ZV"));
+    m_supplierGstin->setPlaceholderText(t(QStringLiteral("e.g. 27AAPFU0939F1ZV")));
     m_supplierGstin->setMaxLength(20);
     column->addWidget(m_supplierGstin);
     m_supply = new QLabel(form);
@@ -183,18 +184,18 @@ void PurchaseEntryPage::buildForm() {
     m_supply->setWordWrap(true);
     m_supply->setStyleSheet(QStringLiteral("color: #4B5563;"));
     column->addWidget(m_supply);
-    m_costIncludesGst = new QCheckBox(QStringLiteral("Cost includes GST"), form);
+    m_costIncludesGst = new QCheckBox(t(QStringLiteral("Cost includes GST")), form);
     m_costIncludesGst->setObjectName(QStringLiteral("purchase_cost_includes_gst"));
     column->addWidget(m_costIncludesGst);
     connect(m_supplierGstin, &QLineEdit::textChanged, this, [this] { refreshTotals(); });
     connect(m_costIncludesGst, &QCheckBox::toggled, this, [this] { refreshTotals(); });
     connect(m_supplier, &QComboBox::currentIndexChanged, this, [this](int row) { chooseSupplier(row); });
 
-    column->addWidget(new InputLabel(QStringLiteral("Invoice no"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Invoice no")), form));
     m_invoiceNo->setParent(form);
     column->addWidget(m_invoiceNo);
 
-    column->addWidget(new InputLabel(QStringLiteral("Date"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Date")), form));
     m_dateButton = new QPushButton(form);
     m_dateButton->setObjectName(QStringLiteral("purchase_date"));
     m_dateButton->setText(shownDate(m_date) + QStringLiteral("   \U0001F4C5"));
@@ -202,11 +203,11 @@ void PurchaseEntryPage::buildForm() {
     column->addWidget(m_dateButton);
 
     auto* linesHeader = new QHBoxLayout;
-    auto* linesTitle = new QLabel(QStringLiteral("Lines"), form);
+    auto* linesTitle = new QLabel(t(QStringLiteral("Lines")), form);
     QFont titleFont = linesTitle->font();
     titleFont.setBold(true);
     linesTitle->setFont(titleFont);
-    auto* add = new QPushButton(QStringLiteral("+ Add line"), form);
+    auto* add = new QPushButton(t(QStringLiteral("+ Add line")), form);
     add->setObjectName(QStringLiteral("purchase_add_line"));
     connect(add, &QPushButton::clicked, this, [this] { addLine(); });
     linesHeader->addWidget(linesTitle);
@@ -229,13 +230,13 @@ void PurchaseEntryPage::buildForm() {
     m_subtotal = new QLabel(summary);
     m_subtotal->setObjectName(QStringLiteral("purchase_subtotal"));
     summaryColumn->addLayout(amountRow(QStringLiteral("Invoice total"), m_subtotal, true));
-    summaryColumn->addWidget(new InputLabel(QStringLiteral("Paid amount"), summary));
+    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Paid amount")), summary));
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), summary));
     m_paid->setParent(summary);
     paidRow->addWidget(m_paid, 1);
     summaryColumn->addLayout(paidRow);
-    summaryColumn->addWidget(new InputLabel(QStringLiteral("Payment mode"), summary));
+    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Payment mode")), summary));
     m_mode = new QComboBox(summary);
     m_mode->setObjectName(QStringLiteral("purchase_mode"));
     for (const auto& [label, value] : kModes) m_mode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
@@ -244,7 +245,7 @@ void PurchaseEntryPage::buildForm() {
     m_due->setObjectName(QStringLiteral("purchase_due"));
     summaryColumn->addLayout(amountRow(QStringLiteral("Due"), m_due, false));
     m_due->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorThemeSettings::accent().primaryDark.name()));
-    summaryColumn->addWidget(new InputLabel(QStringLiteral("Notes (optional)"), summary));
+    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), summary));
     m_notes->setParent(summary);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 20);
     summaryColumn->addWidget(m_notes);
@@ -301,11 +302,11 @@ void PurchaseEntryPage::refreshTotals() {
     const double total = PurchaseInvoice::subtotalOf(lines);
     const bool typed = !m_supplierGstin->text().trimmed().isEmpty();
     if (gst.registered()) {
-        m_supply->setText(gst.interstate ? QStringLiteral("Supplier in another state: the tax is IGST.")
-                                         : QStringLiteral("Supplier in the shop's state: the tax is CGST + SGST."));
+        m_supply->setText(gst.interstate ? t(QStringLiteral("Supplier in another state: the tax is IGST."))
+                                         : t(QStringLiteral("Supplier in the shop's state: the tax is CGST + SGST.")));
     } else {
-        m_supply->setText(typed ? QStringLiteral("Not a valid GSTIN yet: no input tax is counted.")
-                                : QStringLiteral("Supplier not registered for GST: no input tax."));
+        m_supply->setText(typed ? t(QStringLiteral("Not a valid GSTIN yet: no input tax is counted."))
+                                : t(QStringLiteral("Supplier not registered for GST: no input tax.")));
     }
     m_costIncludesGst->setEnabled(gst.registered());
     PurchaseLineTax sum;
@@ -352,7 +353,7 @@ void PurchaseEntryPage::save() {
     const QString typedGstin = Gstin::clean(m_supplierGstin ? m_supplierGstin->text() : QString());
     if (chosen && !typedGstin.isEmpty())
         if (const std::optional<QString> problem = Gstin::problem(typedGstin))
-            return AppToast::warning(this, QStringLiteral("Supplier GSTIN: ") + *problem + QLatin1Char('.'));
+            return AppToast::warning(this, t(QStringLiteral("Supplier GSTIN: ")) + *problem + QLatin1Char('.'));
     const PurchaseGst gst = currentGst();
     const auto lines = checkPurchaseEntry(chosen, m_invoiceNo->text(), m_drafts, gst);
     if (!lines) return AppToast::warning(this, lines.error());
@@ -378,7 +379,7 @@ void PurchaseEntryPage::save() {
     m_saving = false;
     m_save->setBusy(false);
     if (!saved) return AppToast::error(this, saved.error().message);
-    AppToast::success(this, QStringLiteral("Purchase saved"));
+    AppToast::success(this, t(QStringLiteral("Purchase saved")));
     m_setup.navigation.popIfPossible();
 }
 

@@ -18,6 +18,7 @@
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/purchase/domain/purchase_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -62,7 +63,7 @@ SupplierDetailPage::SupplierDetailPage(Setup setup, QWidget* parent) : QWidget(p
     card->setObjectName(QStringLiteral("supplier_outstanding_card"));
     card->setFrameShape(QFrame::StyledPanel);
     auto* cardLine = new QHBoxLayout(card);
-    cardLine->addWidget(new QLabel(QStringLiteral("Outstanding"), card));
+    cardLine->addWidget(new QLabel(t(QStringLiteral("Outstanding")), card));
     cardLine->addStretch();
     m_outstanding = bold(QString(), 1.4, card);
     m_outstanding->setObjectName(QStringLiteral("supplier_outstanding"));
@@ -74,7 +75,7 @@ SupplierDetailPage::SupplierDetailPage(Setup setup, QWidget* parent) : QWidget(p
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    auto* pay = new PrimaryButton(QStringLiteral("Pay supplier"), [this] { collect(); }, this);
+    auto* pay = new PrimaryButton(t(QStringLiteral("Pay supplier")), [this] { collect(); }, this);
     pay->setObjectName(QStringLiteral("supplier_pay"));
     addPageFoot(outer, pay);
     load();
@@ -125,7 +126,7 @@ void SupplierDetailPage::load() {
 
 void SupplierDetailPage::collect() {
     const double owed = due();
-    if (!(owed > PurchaseInvoice::kDueThreshold)) return AppToast::warning(this, QStringLiteral("No outstanding dues."));
+    if (!(owed > PurchaseInvoice::kDueThreshold)) return AppToast::warning(this, t(QStringLiteral("No outstanding dues.")));
     if (!m_setup.navigation.push) return;
     m_setup.navigation.push(QStringLiteral("/suppliers/collect"), SupplierPaymentRequest{m_setup.supplier, owed},
                             [page = QPointer(this)] {

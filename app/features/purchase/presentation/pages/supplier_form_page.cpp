@@ -19,6 +19,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/purchase/domain/supplier_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -34,32 +35,32 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     const Supplier given = m_setup.editing.value_or(Supplier{});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(edit ? QStringLiteral("Edit Supplier") : QStringLiteral("Add Supplier"),
+    outer->addWidget(new ChoicePageBar(edit ? t(QStringLiteral("Edit Supplier")) : t(QStringLiteral("Add Supplier")),
                                        [this] { m_setup.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
-    column->addWidget(new InputLabel(QStringLiteral("Name"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Name")), form));
     m_name = new QLineEdit(given.name, form);
     m_name->setObjectName(QStringLiteral("supplier_name"));
-    m_name->setPlaceholderText(QStringLiteral("Supplier name"));
+    m_name->setPlaceholderText(t(QStringLiteral("Supplier name")));
     column->addWidget(m_name);
-    m_nameError = new QLabel(QStringLiteral("Name required"), form);
+    m_nameError = new QLabel(t(QStringLiteral("Name required")), form);
     m_nameError->setObjectName(QStringLiteral("supplier_name_error"));
     m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(AppFixedColors::color(AppFixedColors::kError).name()));
     m_nameError->hide();
     column->addWidget(m_nameError);
-    column->addWidget(new InputLabel(QStringLiteral("Mobile (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Mobile (optional)")), form));
     m_mobile = new QLineEdit(given.mobile, form);
     m_mobile->setObjectName(QStringLiteral("supplier_mobile"));
-    m_mobile->setPlaceholderText(QStringLiteral("Mobile number"));
+    m_mobile->setPlaceholderText(t(QStringLiteral("Mobile number")));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_mobile);
     // A registered supplier's purchases carry their input tax; one without a GSTIN charges none.
-    column->addWidget(new InputLabel(QStringLiteral("GSTIN (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("GSTIN (optional)")), form));
     m_gstin = new QLineEdit(given.gstin, form);
     m_gstin->setObjectName(QStringLiteral("supplier_gstin"));
-    m_gstin->setPlaceholderText(QStringLiteral("e.g. 27AAPFU0939F1ZV"));
+    m_gstin->setPlaceholderText(t(QStringLiteral("e.g. 27AAPFU0939F1ZV")));
     m_gstin->setMaxLength(20);
     column->addWidget(m_gstin);
     m_gstinError = new QLabel(form);
@@ -68,16 +69,16 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_gstinError->setStyleSheet(m_nameError->styleSheet());
     m_gstinError->hide();
     column->addWidget(m_gstinError);
-    column->addWidget(new InputLabel(QStringLiteral("Address (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Address (optional)")), form));
     m_address = textBox(given.address, QStringLiteral("Address"), 2, QStringLiteral("supplier_address"), form);
     column->addWidget(m_address);
-    column->addWidget(new InputLabel(QStringLiteral("Notes (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
     m_notes = textBox(given.notes, QStringLiteral("Any notes\u2026"), 3, QStringLiteral("supplier_notes"), form);
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_save = new PrimaryButton(edit ? QStringLiteral("Save changes") : QStringLiteral("Add supplier"), [this] { submit(); },
+    m_save = new PrimaryButton(edit ? t(QStringLiteral("Save changes")) : t(QStringLiteral("Add supplier")), [this] { submit(); },
                                this);
     m_save->setObjectName(QStringLiteral("supplier_save"));
     addFormFoot(outer, m_save);
@@ -104,7 +105,7 @@ void SupplierFormPage::submit() {
     const auto saved = edit ? m_setup.suppliers.update(supplier) : m_setup.suppliers.add(supplier);
     m_save->setBusy(false);
     if (!saved) return AppToast::error(this, saved.error().message);
-    AppToast::success(this, edit ? QStringLiteral("Supplier updated") : QStringLiteral("Supplier added"));
+    AppToast::success(this, edit ? t(QStringLiteral("Supplier updated")) : t(QStringLiteral("Supplier added")));
     m_setup.navigation.popIfPossible();
 }
 

@@ -12,6 +12,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/purchase/domain/supplier_list_filter.h"
 #include "features/purchase/domain/supplier_repository.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -19,7 +20,7 @@ SuppliersPage::SuppliersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     setObjectName(QStringLiteral("suppliersPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ChoicePageBar(QStringLiteral("Suppliers"), [this] { m_setup.navigation.popIfPossible(); }, this));
+    column->addWidget(new ChoicePageBar(t(QStringLiteral("Suppliers")), [this] { m_setup.navigation.popIfPossible(); }, this));
     column->addWidget(new ListFilterHeader({.hint = QStringLiteral("Search name, mobile, or address"),
                                             .onSearchChanged =
                                                 [this](const QString& text) {
@@ -48,7 +49,7 @@ SuppliersPage::SuppliersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
          }},
         this);
     column->addWidget(m_body, 1);
-    auto* add = new PrimaryButton(QStringLiteral("+ Add Supplier"), [this] {
+    auto* add = new PrimaryButton(t(QStringLiteral("+ Add Supplier")), [this] {
         if (m_setup.navigation.push)
             m_setup.navigation.push(QStringLiteral("/suppliers/add"), {}, [page = QPointer(this)] {
                 if (page) page->load(true);

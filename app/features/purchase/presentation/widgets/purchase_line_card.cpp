@@ -16,6 +16,7 @@
 #include "core/billing/qty.h"
 #include "core/i18n/shown_time.h"
 #include "core/widgets/input_label.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -70,7 +71,7 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     // items does not scroll a drop-down for one.
     m_product->setEditable(true);
     m_product->setInsertPolicy(QComboBox::NoInsert);
-    m_product->lineEdit()->setPlaceholderText(QStringLiteral("Type to find a product"));
+    m_product->lineEdit()->setPlaceholderText(t(QStringLiteral("Type to find a product")));
     m_product->addItem(QString());
     for (const Product& product : m_setup.products) {
         m_product->addItem(product.name);
@@ -93,7 +94,7 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
         auto* remove = new QToolButton(this);
         remove->setObjectName(prefix + QStringLiteral("remove"));
         remove->setText(QStringLiteral("\u00d7"));
-        remove->setToolTip(QStringLiteral("Remove line"));
+        remove->setToolTip(t(QStringLiteral("Remove line")));
         productRow->addWidget(remove, 0, Qt::AlignBottom);
         connect(remove, &QToolButton::clicked, this, [this] { m_setup.onRemove(); });
     }
@@ -165,10 +166,10 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     // A choice from the list and one from the search both land here.
     connect(m_product, &QComboBox::currentIndexChanged, this, [this](int row) { chooseProduct(row); });
     refreshQuantityLabel();
-    if (m_expiry) m_expiry->setText(draft.expiry ? shownDate(draft.expiry->date()) : QStringLiteral("Optional"));
+    if (m_expiry) m_expiry->setText(draft.expiry ? shownDate(draft.expiry->date()) : t(QStringLiteral("Optional")));
     if (m_manufactured)
         m_manufactured->setText(draft.manufactured ? shownDate(draft.manufactured->date())
-                                                   : QStringLiteral("Optional"));
+                                                   : t(QStringLiteral("Optional")));
 }
 
 void PurchaseLineCard::chooseProduct(int row) {
@@ -186,8 +187,8 @@ void PurchaseLineCard::chooseProduct(int row) {
 void PurchaseLineCard::refreshQuantityLabel() {
     const std::optional<Product>& product = m_setup.draft.product;
     const bool packs = product && product->hasPurchasePack();
-    m_quantityLabel->setText(packs ? QStringLiteral("Qty (") + product->purchaseUnit + QLatin1Char(')')
-                                   : QStringLiteral("Qty"));
+    m_quantityLabel->setText(packs ? t(QStringLiteral("Qty (")) + product->purchaseUnit + QLatin1Char(')')
+                                   : t(QStringLiteral("Qty")));
     m_packHint->setVisible(packs);
     if (packs)
         m_packHint->setText(QStringLiteral("1 ") + product->purchaseUnit + QStringLiteral(" = ") +

@@ -26,6 +26,7 @@
 #include "features/qr_orders/presentation/qr_order_billing.h"
 #include "features/restaurant/domain/qr_bill_plan.h"
 #include "features/restaurant/domain/table_caption.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -134,7 +135,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("QR orders"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("QR orders")), [this] { m_setup.navigation.popIfPossible(); }, this);
     QToolButton* refresh = pageBarRefreshButton(QStringLiteral("qr_orders_refresh"), bar);
     connect(refresh, &QToolButton::clicked, this, [this] { (void)m_setup.watcher.poll(); });
     bar->addTrailing(refresh);
@@ -355,7 +356,7 @@ QCoro::Task<> QrOrdersPage::changeStatus(QrOrder order, QString status) {
     QPointer<QrOrdersPage> self(this);
     try {
         const bool ok = co_await m_setup.watcher.setStatus(order.id, status);
-        if (!ok && self) AppToast::error(this, QStringLiteral("Could not update ") + order.orderNo);
+        if (!ok && self) AppToast::error(this, t(QStringLiteral("Could not update ")) + order.orderNo);
     } catch (const std::exception&) {
         // no connection: the next poll shows the server's state
     }
@@ -365,7 +366,7 @@ QCoro::Task<> QrOrdersPage::togglePaid(QrOrder order) {
     QPointer<QrOrdersPage> self(this);
     try {
         const bool ok = co_await m_setup.watcher.setPaid(order.id, !order.paid);
-        if (!ok && self) AppToast::error(this, QStringLiteral("Could not update ") + order.orderNo);
+        if (!ok && self) AppToast::error(this, t(QStringLiteral("Could not update ")) + order.orderNo);
     } catch (const std::exception&) {
     }
 }
@@ -383,7 +384,7 @@ QCoro::Task<> QrOrdersPage::clearVisit(QrOrder first) {
     if (!confirmed || !self) co_return;
     try {
         const bool ok = co_await m_setup.watcher.resetSession(first.sessionId);
-        if (!ok && self) AppToast::error(this, QStringLiteral("Could not clear ") + label);
+        if (!ok && self) AppToast::error(this, t(QStringLiteral("Could not clear ")) + label);
     } catch (const std::exception&) {
     }
 }
@@ -406,7 +407,7 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
     };
     QList<QrOrder> open = openOf(visit > 0 ? visitOrders() : QList<QrOrder>{given.first()});
     if (open.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Nothing left to bill"));
+        AppToast::error(this, t(QStringLiteral("Nothing left to bill")));
         co_return;
     }
     // Whatever refuses the bill does so before an order is accepted: a refused order stays new
@@ -433,7 +434,7 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
         }
         if (!self) co_return;
         if (!ok) {
-            AppToast::error(this, QStringLiteral("Could not accept ") + order.orderNo);
+            AppToast::error(this, t(QStringLiteral("Could not accept ")) + order.orderNo);
             co_return;
         }
     }
@@ -445,7 +446,7 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
     const std::optional<QrBillPlan> plan =
         visit > 0 ? planQrSessionBill(open, products) : planQrOrderBill(open.first(), products);
     if (!plan) {
-        AppToast::error(this, label + QStringLiteral(" has no items to bill"));
+        AppToast::error(this, label + t(QStringLiteral(" has no items to bill")));
         co_return;
     }
     m_setup.billing.apply(*plan);
@@ -458,7 +459,7 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
     }
     co_await pauseFor(m_setup.timers, kSaleSettleMs);
     if (!self) co_return;
-    AppToast::success(this, label + QStringLiteral(" is ready to bill"));
+    AppToast::success(this, label + t(QStringLiteral(" is ready to bill")));
     if (m_setup.navigation.push) m_setup.navigation.push(QStringLiteral("/billing"), {}, {});
 }
 

@@ -29,6 +29,7 @@
 #include "features/recipe/domain/uom.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -57,12 +58,12 @@ RecipeBatchPage::RecipeBatchPage(RecipeScreenServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(
-        new ChoicePageBar(QStringLiteral("Preparation batch"), [this] { m_s.navigation.popIfPossible(); }, this));
+        new ChoicePageBar(t(QStringLiteral("Preparation batch")), [this] { m_s.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
 
-    column->addWidget(new InputLabel(QStringLiteral("Preparation"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Preparation")), form));
     m_recipe = new QComboBox(form);
     m_recipe->setObjectName(QStringLiteral("batch_recipe"));
     for (const RecipeDoc& recipe : preparations()) m_recipe->addItem(recipe.name, recipe.id);
@@ -79,7 +80,7 @@ RecipeBatchPage::RecipeBatchPage(RecipeScreenServices services, QWidget* parent)
     m_actual = number(QStringLiteral("Actual yield"), QStringLiteral("batch_actual"), {});
     m_expected = number(QStringLiteral("Expected yield"), QStringLiteral("batch_expected"),
                         QStringLiteral("Same as actual if blank"));
-    column->addWidget(new InputLabel(QStringLiteral("Expiry"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Expiry")), form));
     m_expiryButton = new QPushButton(form);
     m_expiryButton->setObjectName(QStringLiteral("batch_expiry"));
     m_expiryButton->setText(QStringLiteral("\U0001F4C5  ") + expiryText(m_expiry));
@@ -95,7 +96,7 @@ RecipeBatchPage::RecipeBatchPage(RecipeScreenServices services, QWidget* parent)
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_create = new PrimaryButton(QStringLiteral("Create batch"), [this] { create(); }, this);
+    m_create = new PrimaryButton(t(QStringLiteral("Create batch")), [this] { create(); }, this);
     m_create->setObjectName(QStringLiteral("batch_create"));
     m_create->setIcon(AppIconKind::save);
     addFormFoot(outer, m_create);
@@ -145,10 +146,10 @@ void RecipeBatchPage::create() {
             recipe = offered;
             break;
         }
-    if (!recipe) return AppToast::error(this, QStringLiteral("Choose a preparation recipe"));
+    if (!recipe) return AppToast::error(this, t(QStringLiteral("Choose a preparation recipe")));
     const double actual = parseFiniteNumber(m_actual->text().trimmed()).value_or(0);
     const double expected = parseFiniteNumber(m_expected->text().trimmed()).value_or(actual);
-    if (!(actual > 0)) return AppToast::error(this, QStringLiteral("Quantity must be greater than 0"));
+    if (!(actual > 0)) return AppToast::error(this, t(QStringLiteral("Quantity must be greater than 0")));
     const QList<RecipeDoc> recipes = m_s.store.recipes();
     const Explosion explosion = RecipeEngine::explodeBatch(*recipe, recipes, actual, m_s.store.ingredientLookup());
     if (!explosion.warnings.isEmpty() && explosion.items.isEmpty())
@@ -162,8 +163,8 @@ void RecipeBatchPage::create() {
     if (const std::optional<IngredientSnap> product = m_s.store.ingredient(recipe->menuItemId)) {
         const std::optional<double> converted = Uom::convert(recipe->yieldUnit, product->unit, actual);
         if (!converted)
-            return AppToast::error(this, QStringLiteral("Cannot convert ") + product->name + QStringLiteral(" from ") +
-                                             recipe->yieldUnit + QStringLiteral(" to ") + product->unit);
+            return AppToast::error(this, t(QStringLiteral("Cannot convert ")) + product->name + t(QStringLiteral(" from ")) +
+                                             recipe->yieldUnit + t(QStringLiteral(" to ")) + product->unit);
         stockQty = *converted;
     }
 

@@ -25,6 +25,7 @@
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -49,11 +50,11 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(
-        new ChoicePageBar(QStringLiteral("Physical stock"), [this] { m_s.navigation.popIfPossible(); }, this));
+        new ChoicePageBar(t(QStringLiteral("Physical stock")), [this] { m_s.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 8);
     QWidget* body = scroll.column->parentWidget();
-    auto* help = new QLabel(QStringLiteral("Expected stock is the ledger balance. Variance is the difference from "
-                                           "what you count. It is not labelled as theft."),
+    auto* help = new QLabel(t(QStringLiteral("Expected stock is the ledger balance. Variance is the difference from "
+                                           "what you count. It is not labelled as theft.")),
                             body);
     help->setWordWrap(true);
     scroll.column->addWidget(help);
@@ -63,11 +64,11 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
         row->setContentsMargins(14, 8, 14, 8);
         auto* texts = new QVBoxLayout;
         texts->addWidget(boldLabel(product.name, card));
-        texts->addWidget(new QLabel(QStringLiteral("Expected ") + recipeQty(product.unit, product.stock), card));
+        texts->addWidget(new QLabel(t(QStringLiteral("Expected ")) + recipeQty(product.unit, product.stock), card));
         row->addLayout(texts, 1);
         auto* actual = new QLineEdit(card);
         actual->setObjectName(QStringLiteral("count_") + product.id);
-        actual->setPlaceholderText(QStringLiteral("Actual"));
+        actual->setPlaceholderText(t(QStringLiteral("Actual")));
         actual->setFixedWidth(140);
         row->addWidget(actual);
         m_counted.insert(product.id, actual);
@@ -78,7 +79,7 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
 
     m_saveCount = outlinedButton(QStringLiteral("Save count"), QStringLiteral("count_save"), this);
     connect(m_saveCount, &QPushButton::clicked, this, [this] { save(false); });
-    m_adjust = new PrimaryButton(QStringLiteral("Save and adjust stock"), [this] { save(true); }, this);
+    m_adjust = new PrimaryButton(t(QStringLiteral("Save and adjust stock")), [this] { save(true); }, this);
     m_adjust->setObjectName(QStringLiteral("count_adjust"));
     m_adjust->setMinimumWidth(260);
     addPairFoot(outer, m_saveCount, m_adjust);
@@ -98,7 +99,7 @@ void RecipeCountPage::save(bool adjust) {
         if (text.isEmpty()) continue;
         const std::optional<double> counted = parseFiniteNumber(text);
         if (!counted || *counted < 0)
-            return AppToast::error(this, QStringLiteral("Enter a valid count for ") + product.name);
+            return AppToast::error(this, t(QStringLiteral("Enter a valid count for ")) + product.name);
         items.append({.ingredientId = product.id,
                       .name = product.name,
                       .theoretical = product.stock,
@@ -106,7 +107,7 @@ void RecipeCountPage::save(bool adjust) {
                       .unit = product.unit,
                       .unitCost = product.purchasePrice});
     }
-    if (items.isEmpty()) return AppToast::error(this, QStringLiteral("Enter at least one count"));
+    if (items.isEmpty()) return AppToast::error(this, t(QStringLiteral("Enter at least one count")));
 
     setBusy(true);
     QPointer<RecipeCountPage> self(this);
@@ -142,7 +143,7 @@ void RecipeCountPage::save(bool adjust) {
         }
     if (!self) return;
     setBusy(false);
-    AppToast::success(this, adjust ? QStringLiteral("Count posted") : QStringLiteral("Count saved"));
+    AppToast::success(this, adjust ? t(QStringLiteral("Count posted")) : t(QStringLiteral("Count saved")));
     m_s.navigation.popIfPossible();
 }
 

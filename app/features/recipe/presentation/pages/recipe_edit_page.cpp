@@ -32,6 +32,7 @@
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -94,7 +95,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(m_editing ? QStringLiteral("Edit recipe") : QStringLiteral("Create recipe"),
+    outer->addWidget(new ChoicePageBar(m_editing ? t(QStringLiteral("Edit recipe")) : t(QStringLiteral("Create recipe")),
                                        [this] { m_s.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 10);
     QWidget* form = scroll.column->parentWidget();
@@ -113,7 +114,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     kinds->addWidget(labeled(QStringLiteral("Recipe type"), m_type, form), 1);
     m_menu = new QComboBox(form);
     m_menu->setObjectName(QStringLiteral("recipe_menu_item"));
-    m_menu->addItem(QStringLiteral("None"), QString());
+    m_menu->addItem(t(QStringLiteral("None")), QString());
     for (const Product& product : products()) {
         m_menu->addItem(product.name, product.id);
         if (product.id == given.menuItemId) m_menu->setCurrentIndex(m_menu->count() - 1);
@@ -136,7 +137,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     column->addLayout(keys);
 
     auto* overrideRow = new QHBoxLayout;
-    overrideRow->addWidget(new QLabel(QStringLiteral("Sell even when ingredients are short"), form), 1);
+    overrideRow->addWidget(new QLabel(t(QStringLiteral("Sell even when ingredients are short")), form), 1);
     m_override = new AppSwitch(form);
     m_override->setObjectName(QStringLiteral("recipe_override"));
     m_override->setChecked(given.availabilityOverride);
@@ -147,7 +148,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     m_lineBox = new QVBoxLayout;
     m_lineBox->setSpacing(8);
     column->addLayout(m_lineBox);
-    auto* add = new QPushButton(QStringLiteral("+  Add ingredient"), form);
+    auto* add = new QPushButton(t(QStringLiteral("+  Add ingredient")), form);
     add->setObjectName(QStringLiteral("recipe_add_line"));
     add->setFlat(true);
     connect(add, &QPushButton::clicked, this, [this] {
@@ -164,13 +165,13 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
 
     if (m_editing) {
         auto* actions = new QHBoxLayout;
-        auto* archiveButton = new QPushButton(QStringLiteral("Archive"), form);
+        auto* archiveButton = new QPushButton(t(QStringLiteral("Archive")), form);
         archiveButton->setObjectName(QStringLiteral("recipe_archive"));
         archiveButton->setFlat(true);
         connect(archiveButton, &QPushButton::clicked, this, [this] { archive(); });
         actions->addWidget(archiveButton);
         if (m_editing->status == RecipeStatus::draft) {
-            auto* remove = new QPushButton(QStringLiteral("Delete draft"), form);
+            auto* remove = new QPushButton(t(QStringLiteral("Delete draft")), form);
             remove->setObjectName(QStringLiteral("recipe_delete_draft"));
             remove->setFlat(true);
             connect(remove, &QPushButton::clicked, this, [this] { removeDraft(); });
@@ -184,7 +185,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
 
     m_saveDraft = outlinedButton(QStringLiteral("Save draft"), QStringLiteral("recipe_save_draft"), this);
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { save(false); });
-    m_activate = new PrimaryButton(QStringLiteral("Save & activate"), [this] { save(true); }, this);
+    m_activate = new PrimaryButton(t(QStringLiteral("Save & activate")), [this] { save(true); }, this);
     m_activate->setObjectName(QStringLiteral("recipe_activate"));
     m_activate->setMinimumWidth(220);
     addPairFoot(outer, m_saveDraft, m_activate);
@@ -237,7 +238,7 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
 
     auto* ingredient = new QComboBox(card);
     ingredient->setObjectName(QStringLiteral("recipe_line_ingredient"));
-    ingredient->setPlaceholderText(QStringLiteral("Choose item"));
+    ingredient->setPlaceholderText(t(QStringLiteral("Choose item")));
     for (const Product& product : products) {
         ingredient->addItem(product.name, product.id);
         if (product.id == line.ingredientId) ingredient->setCurrentIndex(ingredient->count() - 1);
@@ -272,7 +273,7 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
     });
     grid->addWidget(labeled(QStringLiteral("Waste %"), waste, card), 0, 3);
 
-    auto* expand = new QCheckBox(QStringLiteral("Combo component"), card);
+    auto* expand = new QCheckBox(t(QStringLiteral("Combo component")), card);
     expand->setObjectName(QStringLiteral("recipe_line_expand"));
     expand->setChecked(line.expand);
     connect(expand, &QCheckBox::clicked, this, [this, index](bool on) {
@@ -402,7 +403,7 @@ void RecipeEditPage::save(bool activate) {
     m_activate->setBusy(false);
     m_saveDraft->setEnabled(true);
     if (!saved) return AppToast::error(this, saved.error().message);
-    AppToast::success(this, activate ? QStringLiteral("Recipe activated") : QStringLiteral("Draft saved"));
+    AppToast::success(this, activate ? t(QStringLiteral("Recipe activated")) : t(QStringLiteral("Draft saved")));
     m_s.navigation.popIfPossible();
 }
 
@@ -415,7 +416,7 @@ void RecipeEditPage::archive() {
 void RecipeEditPage::removeDraft() {
     const std::expected<bool, Failure> removed = guardStoreCall([&] { return m_s.store.removeDraft(m_editing->id); });
     if (!removed) return AppToast::error(this, removed.error().message);
-    if (!*removed) return AppToast::error(this, QStringLiteral("This recipe is already used. Archive it instead."));
+    if (!*removed) return AppToast::error(this, t(QStringLiteral("This recipe is already used. Archive it instead.")));
     m_s.navigation.popIfPossible();
 }
 

@@ -28,6 +28,7 @@
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -93,7 +94,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     setObjectName(QStringLiteral("recipeHomePage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Recipes"), [this] { m_s.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Recipes")), [this] { m_s.navigation.popIfPossible(); }, this);
     outer->addWidget(bar);
     const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 12);
     QWidget* body = scroll.column->parentWidget();
@@ -120,7 +121,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
 
     auto* search = new QLineEdit(body);
     search->setObjectName(QStringLiteral("recipe_search"));
-    search->setPlaceholderText(QStringLiteral("Search recipe, item, ingredient, SKU, barcode"));
+    search->setPlaceholderText(t(QStringLiteral("Search recipe, item, ingredient, SKU, barcode")));
     search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_search = text.trimmed().toLower();
@@ -152,7 +153,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    auto* create = new QPushButton(QStringLiteral("+  Create recipe"), this);
+    auto* create = new QPushButton(t(QStringLiteral("+  Create recipe")), this);
     create->setObjectName(QStringLiteral("recipe_create"));
     create->setCursor(Qt::PointingHandCursor);
     create->setStyleSheet(QStringLiteral("QPushButton { background: #B45309; color: white; border-radius: 22px;"
@@ -186,10 +187,10 @@ QWidget* RecipeHomePage::settingsCard() {
     });
     row->addWidget(m_policy, 1);
     row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("Target food cost %"), card));
+    row->addWidget(new QLabel(t(QStringLiteral("Target food cost %")), card));
     m_target = new QLineEdit(targetText(m_s.settings.targetFoodCostPercent()), card);
     m_target->setObjectName(QStringLiteral("recipe_target"));
-    m_target->setPlaceholderText(QStringLiteral("Optional"));
+    m_target->setPlaceholderText(t(QStringLiteral("Optional")));
     m_target->setMaximumWidth(140);
     connect(m_target, &QLineEdit::returnPressed, this, [this] {
         m_s.settings.setTargetFoodCostPercent(parseFiniteNumber(m_target->text().trimmed()).value_or(0));
@@ -337,7 +338,7 @@ void RecipeHomePage::fillMissing() {
         ++rows;
     }
     if (rows == 0) {
-        auto* none = new QLabel(QStringLiteral("Every active item has a recipe or ingredient list."), host);
+        auto* none = new QLabel(t(QStringLiteral("Every active item has a recipe or ingredient list.")), host);
         none->setObjectName(QStringLiteral("recipe_missing_none"));
         m_missing->addWidget(none);
     }

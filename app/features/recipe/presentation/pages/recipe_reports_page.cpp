@@ -17,6 +17,7 @@
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/presentation/recipe_reports.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -70,7 +71,7 @@ RecipeReportsPage::RecipeReportsPage(RecipeScreenServices services, QWidget* par
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(
-        new ChoicePageBar(QStringLiteral("Recipe reports"), [this] { m_s.navigation.popIfPossible(); }, this));
+        new ChoicePageBar(t(QStringLiteral("Recipe reports")), [this] { m_s.navigation.popIfPossible(); }, this));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("recipe_report_tabs"));
     m_tabs->tabBar()->setUsesScrollButtons(true);

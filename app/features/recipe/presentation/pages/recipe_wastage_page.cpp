@@ -19,6 +19,7 @@
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_widgets.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -33,34 +34,34 @@ RecipeWastagePage::RecipeWastagePage(RecipeScreenServices services, QWidget* par
     setObjectName(QStringLiteral("recipeWastagePage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ChoicePageBar(QStringLiteral("Wastage"), [this] { m_s.navigation.popIfPossible(); }, this));
+    outer->addWidget(new ChoicePageBar(t(QStringLiteral("Wastage")), [this] { m_s.navigation.popIfPossible(); }, this));
     const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
 
-    column->addWidget(new InputLabel(QStringLiteral("Ingredient"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Ingredient")), form));
     m_product = new QComboBox(form);
     m_product->setObjectName(QStringLiteral("wastage_product"));
     for (const Product& product : sortedByName(m_s.products())) m_product->addItem(product.name, product.id);
     m_product->setCurrentIndex(-1);
     column->addWidget(m_product);
-    column->addWidget(new InputLabel(QStringLiteral("Quantity"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Quantity")), form));
     m_quantity = new QLineEdit(form);
     m_quantity->setObjectName(QStringLiteral("wastage_quantity"));
     column->addWidget(m_quantity);
-    column->addWidget(new InputLabel(QStringLiteral("Reason"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Reason")), form));
     m_reason = new QComboBox(form);
     m_reason->setObjectName(QStringLiteral("wastage_reason"));
     m_reason->addItems(kReasons);
     column->addWidget(m_reason);
-    column->addWidget(new InputLabel(QStringLiteral("Notes"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Notes")), form));
     m_notes = new QLineEdit(form);
     m_notes->setObjectName(QStringLiteral("wastage_notes"));
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_record = new PrimaryButton(QStringLiteral("Record wastage"), [this] { save(); }, this);
+    m_record = new PrimaryButton(t(QStringLiteral("Record wastage")), [this] { save(); }, this);
     m_record->setObjectName(QStringLiteral("wastage_record"));
     m_record->setIcon(AppIconKind::save);
     addFormFoot(outer, m_record);
@@ -71,8 +72,8 @@ void RecipeWastagePage::save() {
     const QString productId = m_product->currentData().toString();
     const std::optional<IngredientSnap> product = m_s.store.ingredient(productId);
     const double quantity = parseFiniteNumber(m_quantity->text().trimmed()).value_or(0);
-    if (!product) return AppToast::error(this, QStringLiteral("Choose an ingredient"));
-    if (!(quantity > 0)) return AppToast::error(this, QStringLiteral("Quantity must be greater than 0"));
+    if (!product) return AppToast::error(this, t(QStringLiteral("Choose an ingredient")));
+    if (!(quantity > 0)) return AppToast::error(this, t(QStringLiteral("Quantity must be greater than 0")));
     const QString reason = m_reason->currentText();
     const QString notes = m_notes->text().trimmed();
 
@@ -92,7 +93,7 @@ void RecipeWastagePage::save() {
     m_record->setBusy(false);
     if (!moved) return AppToast::error(this, moved.error().message);
     if (!audited) return AppToast::error(this, audited.error().message);
-    AppToast::success(this, QStringLiteral("Wastage recorded"));
+    AppToast::success(this, t(QStringLiteral("Wastage recorded")));
     m_s.navigation.popIfPossible();
 }
 

@@ -24,6 +24,7 @@
 #include "features/restaurant/domain/table_caption.h"
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -216,7 +217,7 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
     auto* stats = new QHBoxLayout(summary);
     stats->setContentsMargins(12, 10, 12, 10);
     if (!view.session) {
-        stats->addWidget(plainLabel(QStringLiteral("Capacity %1 seats · Ready for guests").arg(view.table.capacity),
+        stats->addWidget(plainLabel(t(QStringLiteral("Capacity %1 seats · Ready for guests")).arg(view.table.capacity),
                                     summary, AppFixedColors::kText, 1.0, true));
     } else {
         const TableSession& session = *view.session;
@@ -239,15 +240,15 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
     column->addWidget(summary);
     if (view.session && view.session->hasKitchenReady()) {
         const int ready = view.session->kitchenReadyLineCount();
-        QLabel* panel = plainLabel(QStringLiteral("✔  Kitchen ready · %1 item%2").arg(ready).arg(ready == 1 ? "" : "s"),
+        QLabel* panel = plainLabel(t(QStringLiteral("✔  Kitchen ready · %1 item%2")).arg(ready).arg(ready == 1 ? "" : "s"),
                                    content, 0xFF166534, 1.0, true);
         panel->setObjectName(QStringLiteral("tableSheetReady"));
         panel->setStyleSheet(QStringLiteral("QLabel#tableSheetReady { background: #DCFCE7; border-radius: 10px; padding: 8px 12px; }"));
         column->addWidget(panel);
     }
     if (view.session && !view.session->waiterName.isEmpty())
-        column->addWidget(plainLabel(QStringLiteral("🪪  Waiter · ") + view.session->waiterName, content));
-    column->addWidget(plainLabel(QStringLiteral("Actions"), content, AppFixedColors::kText, 1.1, true));
+        column->addWidget(plainLabel(t(QStringLiteral("🪪  Waiter · ")) + view.session->waiterName, content));
+    column->addWidget(plainLabel(t(QStringLiteral("Actions")), content, AppFixedColors::kText, 1.1, true));
 
     auto chosen = std::make_shared<std::optional<QString>>();
     // The rows are in place before the sheet measures its content; they reach the sheet once it exists.
@@ -271,7 +272,7 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     QVBoxLayout* column = columnOf(content);
     auto floor = std::make_shared<QString>(floorId == QLatin1String("outdoor") ? floorId : QStringLiteral("main"));
     auto seats = std::make_shared<int>(4);
-    column->addWidget(plainLabel(QStringLiteral("Section"), content, AppFixedColors::kText, 1.0, true));
+    column->addWidget(plainLabel(t(QStringLiteral("Section")), content, AppFixedColors::kText, 1.0, true));
     auto* chips = new QHBoxLayout;
     auto* indoor = new AppSelectChip(QStringLiteral("Indoor"), *floor != QLatin1String("outdoor"), {}, std::nullopt, content);
     auto* outdoor = new AppSelectChip(QStringLiteral("Outdoor"), *floor == QLatin1String("outdoor"), {}, std::nullopt, content);
@@ -289,7 +290,7 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     chips->addStretch(1);
     column->addLayout(chips);
     column->addWidget(stepper(QStringLiteral("Seats"), seats, 1, 20, QStringLiteral("addTableSeats"), content));
-    auto* add = new PrimaryButton(QStringLiteral("Add table"), {}, content);
+    auto* add = new PrimaryButton(t(QStringLiteral("Add table")), {}, content);
     add->setObjectName(QStringLiteral("addTableConfirm"));
     column->addWidget(add);
     auto added = std::make_shared<bool>(false);
@@ -309,15 +310,15 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     if (!m_host) co_return std::nullopt;
     QWidget* content = sheetContent(QStringLiteral("startTableSheet"));
     QVBoxLayout* column = columnOf(content);
-    column->addWidget(plainLabel(QStringLiteral("Seat guests and start the order"), content, AppFixedColors::kSecondaryText));
+    column->addWidget(plainLabel(t(QStringLiteral("Seat guests and start the order")), content, AppFixedColors::kSecondaryText));
     auto guests = std::make_shared<int>(2);
     column->addWidget(stepper(QStringLiteral("Guests"), guests, 1, 30, QStringLiteral("startGuests"), content));
-    column->addWidget(plainLabel(QStringLiteral("Waiter (optional)"), content, AppFixedColors::kText, 0.95, true));
+    column->addWidget(plainLabel(t(QStringLiteral("Waiter (optional)")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(waiterName, content);
     waiter->setObjectName(QStringLiteral("startWaiter"));
     waiter->setMinimumHeight(40);
     column->addWidget(waiter);
-    auto* open = new PrimaryButton(QStringLiteral("Open table"), {}, content);
+    auto* open = new PrimaryButton(t(QStringLiteral("Open table")), {}, content);
     open->setObjectName(QStringLiteral("startOpen"));
     column->addWidget(open);
     QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("startCancel"), content);
@@ -345,8 +346,8 @@ QCoro::Task<bool> SheetFloorPrompts::confirmRelease(DiningTable table, bool hasO
     if (!m_host) co_return false;
     QWidget* content = sheetContent(QStringLiteral("releaseTableSheet"));
     QVBoxLayout* column = columnOf(content);
-    column->addWidget(plainLabel(hasOrder ? QStringLiteral("The table becomes available and the open order is cleared.")
-                                          : QStringLiteral("The table becomes available for the next guests."),
+    column->addWidget(plainLabel(hasOrder ? t(QStringLiteral("The table becomes available and the open order is cleared."))
+                                          : t(QStringLiteral("The table becomes available for the next guests.")),
                                  content));
     auto* buttons = new QHBoxLayout;
     QPushButton* keep = outlinedButton(QStringLiteral("Keep table"), QStringLiteral("releaseKeep"), content);
@@ -380,10 +381,10 @@ QCoro::Task<std::optional<QString>> SheetFloorPrompts::editNotes(TableSession se
     QVBoxLayout* column = columnOf(content);
     auto* field = new QPlainTextEdit(session.notes, content);
     field->setObjectName(QStringLiteral("tableNotesField"));
-    field->setPlaceholderText(QStringLiteral("Guest requests, allergies, table notes…"));
+    field->setPlaceholderText(t(QStringLiteral("Guest requests, allergies, table notes…")));
     field->setMinimumHeight(220);
     column->addWidget(field, 1);
-    auto* save = new PrimaryButton(QStringLiteral("Save notes"), {}, content);
+    auto* save = new PrimaryButton(t(QStringLiteral("Save notes")), {}, content);
     save->setObjectName(QStringLiteral("tableNotesSave"));
     column->addWidget(save);
     auto notes = std::make_shared<std::optional<QString>>();
@@ -407,7 +408,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
     // A session stored with no guests shows 0 until the first press.
     auto guests = std::make_shared<int>(session.guestCount);
     column->addWidget(stepper(QStringLiteral("Guests"), guests, 1, 30, QStringLiteral("waiterGuests"), content));
-    column->addWidget(plainLabel(QStringLiteral("Waiter"), content, AppFixedColors::kText, 0.95, true));
+    column->addWidget(plainLabel(t(QStringLiteral("Waiter")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(session.waiterName, content);
     waiter->setObjectName(QStringLiteral("waiterName"));
     waiter->setMinimumHeight(40);
@@ -502,16 +503,16 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
             for (QCheckBox* other : *boxes)
                 if (other->property("productId").toString() == product && other->isChecked() != on) other->setChecked(on);
         });
-    column->addWidget(plainLabel(QStringLiteral("Target table"), content, AppFixedColors::kText, 0.95, true));
+    column->addWidget(plainLabel(t(QStringLiteral("Target table")), content, AppFixedColors::kText, 0.95, true));
     auto* target = new QComboBox(content);
     target->setObjectName(QStringLiteral("splitTarget"));
-    target->setPlaceholderText(QStringLiteral("Target table"));
+    target->setPlaceholderText(t(QStringLiteral("Target table")));
     for (const DiningTable& table : candidates) target->addItem(table.displayLabel(), table.id);
     target->setCurrentIndex(-1);
     column->addWidget(target);
     // Picking a table only chooses it: the items move on "Move items", so a slip of the drop-down
     // moves nothing, and the ticks can still change after the table is chosen.
-    auto* move = new PrimaryButton(QStringLiteral("Move items"), {}, content);
+    auto* move = new PrimaryButton(t(QStringLiteral("Move items")), {}, content);
     move->setObjectName(QStringLiteral("splitConfirm"));
     const auto refreshMove = [move, ticked, target] {
         move->setEnabled(!ticked->isEmpty() && target->currentIndex() >= 0);

@@ -19,6 +19,7 @@
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -64,7 +65,7 @@ void FloorTableWidget::contextMenuEvent(QContextMenuEvent*) {
 QWidget* FloorTableWidget::moreButton(const QColor& color) {
     auto* more = new QToolButton(this);
     more->setObjectName(QStringLiteral("floorTableMore"));
-    more->setToolTip(QStringLiteral("More"));
+    more->setToolTip(t(QStringLiteral("More")));
     more->setText(QStringLiteral("⋮"));
     more->setAutoRaise(true);
     more->setCursor(Qt::PointingHandCursor);

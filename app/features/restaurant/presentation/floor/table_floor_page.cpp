@@ -31,6 +31,7 @@
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/floor_sheets.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -177,12 +178,12 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Tables"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Tables")), [this] { m_setup.navigation.popIfPossible(); }, this);
     if (m_setup.can(AppPermission::kitchenDisplay) && m_setup.routeExists(kKitchenRoute)) {
         auto* kitchen = new QToolButton(bar);
         kitchen->setObjectName(QStringLiteral("floorKitchen"));
         kitchen->setText(QStringLiteral("👨‍🍳"));
-        kitchen->setToolTip(QStringLiteral("Kitchen"));
+        kitchen->setToolTip(t(QStringLiteral("Kitchen")));
         kitchen->setAutoRaise(true);
         connect(kitchen, &QToolButton::clicked, this, [this] { m_setup.navigation.push(kKitchenRoute, {}, {}); });
         bar->addTrailing(kitchen);
@@ -190,8 +191,8 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     if (mayManage()) {
         auto* add = new QToolButton(bar);
         add->setObjectName(QStringLiteral("floorAddTable"));
-        add->setText(QStringLiteral("+ Add table"));
-        add->setToolTip(QStringLiteral("Add table"));
+        add->setText(t(QStringLiteral("+ Add table")));
+        add->setToolTip(t(QStringLiteral("Add table")));
         add->setAutoRaise(true);
         connect(add, &QToolButton::clicked, this, [this] { addTable(); });
         bar->addTrailing(add);
@@ -335,8 +336,8 @@ void TableFloorPage::redraw() {
     m_drawnSessions = state.sessions;
     const bool waiterOn = m_setup.waiterBillingOn();
     m_waiterSwitch->setChecked(waiterOn);
-    m_waiterSubtitle->setText(waiterOn ? QStringLiteral("Waiters can bill a table")
-                                       : QStringLiteral("Waiters can take orders only"));
+    m_waiterSubtitle->setText(waiterOn ? t(QStringLiteral("Waiters can bill a table"))
+                                       : t(QStringLiteral("Waiters can take orders only")));
     redrawChips();
     redrawTables();
 }
@@ -515,7 +516,7 @@ QCoro::Task<> TableFloorPage::addTable() {
     const std::optional<NewTableAnswer> answer = co_await std::move(asking);
     if (!answer || !page) co_return;
     m_setup.restaurant.add(AddDiningTable{QString(), answer->seats, answer->floorId});
-    AppToast::success(this, QStringLiteral("Table added"));
+    AppToast::success(this, t(QStringLiteral("Table added")));
 }
 
 }  // namespace morvane

@@ -14,6 +14,7 @@
 #include "features/restaurant/domain/kot_ticket_json.h"
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/kot_history/kot_history_texts.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -185,7 +186,7 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
     if (kotOffersActions(session, kot)) {
         auto* actions = new QHBoxLayout;
         if (kotShownStatus(kot) == KotPrintStatus::failed) {
-            auto* retry = new QPushButton(QStringLiteral("Retry print"), box);
+            auto* retry = new QPushButton(t(QStringLiteral("Retry print")), box);
             retry->setObjectName(QStringLiteral("kotHistoryRetry"));
             retry->setIcon(appIcon(AppIconKind::receipt, AppPalette::primary(), 18));
             retry->setCursor(Qt::PointingHandCursor);
@@ -194,7 +195,7 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
             actions->addWidget(retry);
         }
         actions->addStretch(1);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel KOT"), box);
+        auto* cancel = new QPushButton(t(QStringLiteral("Cancel KOT")), box);
         cancel->setObjectName(QStringLiteral("kotHistoryCancel"));
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setProperty("buttonStyle", QStringLiteral("outlined"));

@@ -161,7 +161,7 @@ QCoro::Task<> KotHistoryPage::retry(KotTicket kot) {
     const PrintJobResult result = co_await print(kot, *m_shown);
     if (!self || !self->isVisible()) co_return;
     if (result.succeeded()) {
-        AppToast::success(self, QStringLiteral("KOT #%1 reprinted").arg(kot.kotNumber));
+        AppToast::success(self, t(QStringLiteral("KOT #%1 reprinted")).arg(kot.kotNumber));
     } else {
         AppToast::error(self, result.message);
     }
@@ -175,7 +175,7 @@ QCoro::Task<> KotHistoryPage::cancel(KotTicket kot) {
     const bool approved = approve ? co_await approve(this, QStringLiteral("cancel KOT #%1").arg(kot.kotNumber)) : true;
     if (!approved || !self || !self->isVisible()) co_return;
     self->m_services.floor.add(CancelKotTicket{.sessionId = sessionId, .kotId = kot.id});
-    AppToast::success(self, QStringLiteral("KOT #%1 cancelled").arg(kot.kotNumber));
+    AppToast::success(self, t(QStringLiteral("KOT #%1 cancelled")).arg(kot.kotNumber));
 }
 
 }  // namespace morvane

@@ -215,7 +215,7 @@ void FastTableOrderPage::build() {
     header->addWidget(release);
     // What the kitchen was sent for this table, once it was sent anything.
     m_kotHistory = button(QStringLiteral("KOTs"), QStringLiteral("tableOrderKotHistory"), true, m_body);
-    m_kotHistory->setToolTip(QStringLiteral("KOT history"));
+    m_kotHistory->setToolTip(t(QStringLiteral("KOT history")));
     connect(m_kotHistory, &QPushButton::clicked, this, [this] {
         const std::optional<QString> session = m_services.bridge.activeSessionId();
         if (session && m_services.navigation.push) m_services.navigation.push(KotHistoryPage::locationFor(*session), {}, {});
@@ -224,7 +224,7 @@ void FastTableOrderPage::build() {
 
     m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("tableOrderSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Code, name, barcode\u2026  e.g. 2*101"));
+    m_search->setPlaceholderText(t(QStringLiteral("Code, name, barcode\u2026  e.g. 2*101")));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     m_search->setText(m_controller->query());
@@ -267,7 +267,7 @@ void FastTableOrderPage::build() {
         auto* searchRow = new QHBoxLayout;
         searchRow->addWidget(m_search, 1);
         auto* add = button(QStringLiteral("\u23ce"), QStringLiteral("tableOrderAdd"), true, m_body);
-        add->setToolTip(QStringLiteral("Add"));
+        add->setToolTip(t(QStringLiteral("Add")));
         connect(add, &QPushButton::clicked, this, submit);
         searchRow->addWidget(add);
         column->addLayout(searchRow);
@@ -343,7 +343,7 @@ void FastTableOrderPage::build() {
     m_total = sheetText(QString(), 0.95, true, m_body);
     m_total->setObjectName(QStringLiteral("tableOrderTotal"));
     m_retry = button(QStringLiteral("\u27f3 Retry"), QStringLiteral("tableOrderRetry"), true, m_body);
-    m_retry->setToolTip(QStringLiteral("Retry KOT print"));
+    m_retry->setToolTip(t(QStringLiteral("Retry KOT print")));
     QPalette red = m_retry->palette();
     red.setColor(QPalette::ButtonText, QColor(0xDC, 0x26, 0x26));
     m_retry->setPalette(red);
@@ -421,10 +421,10 @@ void FastTableOrderPage::showTableLines() {
 void FastTableOrderPage::refreshHeader() {
     if (!m_title) return;
     const std::optional<QString>& label = m_services.bridge.activeTableLabel();
-    m_title->setText(label ? tableCaption(*label) : QStringLiteral("Table Order"));
+    m_title->setText(label ? tableCaption(*label) : t(QStringLiteral("Table Order")));
     const QString token = m_services.bridge.activeTokenNo();
     m_subtitle->setText(token.isEmpty() ? m_services.bridge.activeWaiterName().value_or(QString())
-                                        : QStringLiteral("Token ") + token);
+                                        : t(QStringLiteral("Token ")) + token);
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
     const TableSession* session = m_services.restaurant.state().sessionById(m_services.bridge.activeSessionId());
     if (session) m_timer->setTimes(session->openedAt, timerEnd(*session));

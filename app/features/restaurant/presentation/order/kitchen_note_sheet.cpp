@@ -14,6 +14,7 @@
 #include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/sheet_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -71,7 +72,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     column->addWidget(sheetText(QStringLiteral("Note for kitchen"), 0.9, true, panel()));
     m_note = new QLineEdit(input.initialNote, panel());
     m_note->setObjectName(QStringLiteral("kitchenNoteField"));
-    m_note->setPlaceholderText(QStringLiteral("e.g. Less spicy, no cream\u2026"));
+    m_note->setPlaceholderText(t(QStringLiteral("e.g. Less spicy, no cream\u2026")));
     m_note->setMinimumHeight(44);
     connect(m_note, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_note, &QLineEdit::returnPressed, this, [this] { finish(KitchenNoteResult{m_note->text().trimmed(), m_qty}); });
@@ -98,7 +99,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     column->addLayout(chips);
 
     if (m_mode == KitchenNoteMode::edit) {
-        auto* remove = new QPushButton(QStringLiteral("Remove from table"), panel());
+        auto* remove = new QPushButton(t(QStringLiteral("Remove from table")), panel());
         remove->setObjectName(QStringLiteral("kitchenNoteRemove"));
         remove->setFlat(true);
         remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));

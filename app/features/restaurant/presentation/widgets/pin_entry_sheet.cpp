@@ -11,6 +11,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/primary_button.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -73,7 +74,7 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     }
 
     if (m_options.cancelButton) {
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
+        auto* cancel = new QPushButton(t(QStringLiteral("Cancel")), panel());
         cancel->setObjectName(QStringLiteral("pin_sheet_cancel"));
         cancel->setFlat(true);
         cancel->setCursor(Qt::PointingHandCursor);

@@ -12,6 +12,7 @@
 #include "features/settings/presentation/widgets/device_group_card.h"
 #include "features/settings/presentation/widgets/server_list_body.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -138,7 +139,7 @@ QCoro::Task<> ActiveDevicesPage::runLogOut(QList<ActiveDevice> sessions, Confirm
         }
         if (self) AppToast::error(this, refusal.error());
     } catch (...) {
-        if (self) AppToast::error(this, QStringLiteral("Could not log out device"));
+        if (self) AppToast::error(this, t(QStringLiteral("Could not log out device")));
     }
     if (!self) co_return;
     m_busySession.reset();

@@ -18,6 +18,7 @@
 #include "features/settings/data/admin_portal_session.h"
 #include "features/settings/domain/admin_portal_address.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -42,7 +43,7 @@ AdminPortalPage::AdminPortalPage(AdminPortalPageServices services, QWidget* pare
     open->setAutoRaise(true);
     open->setIcon(appIcon(AppIconKind::openInNew, AppPalette::primary(), 22));
     open->setIconSize(QSize(22, 22));
-    open->setToolTip(QStringLiteral("Open in browser"));
+    open->setToolTip(t(QStringLiteral("Open in browser")));
     open->setCursor(Qt::PointingHandCursor);
     connect(open, &QToolButton::clicked, this, &AdminPortalPage::openInBrowser);
     frame.bar->addTrailing(open);
@@ -70,7 +71,7 @@ void AdminPortalPage::addFallback(QVBoxLayout* column) {
     column->addWidget(text);
     column->addSpacing(8);
     auto* button =
-        new PrimaryButton(QStringLiteral("Open ") + adminPortalHost(), [this] { openInBrowser(); });
+        new PrimaryButton(t(QStringLiteral("Open ")) + adminPortalHost(), [this] { openInBrowser(); });
     button->setObjectName(QStringLiteral("admin_portal_open"));
     button->setIcon(AppIconKind::openInNew);
     column->addWidget(centredColumn(button, kButtonWidth));
@@ -85,7 +86,7 @@ void AdminPortalPage::openInBrowser() {
     } catch (const std::exception&) {
         opened = false;
     }
-    if (!opened) AppToast::error(this, QStringLiteral("Could not open ") + address.toString());
+    if (!opened) AppToast::error(this, t(QStringLiteral("Could not open ")) + address.toString());
 }
 
 }  // namespace morvane

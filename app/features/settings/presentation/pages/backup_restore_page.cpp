@@ -16,6 +16,7 @@
 #include "core/widgets/busy_spinner.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/settings_row.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -54,20 +55,20 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
                                             "after restore."),
                              body));
     m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"), QStringLiteral("Export backup"), body, true);
-    m_export->setSubtitle(QStringLiteral("Share or save a JSON file"));
+    m_export->setSubtitle(t(QStringLiteral("Share or save a JSON file")));
     m_export->setOnTap([this] { exportBackup(); });
     rows->addWidget(m_export);
-    m_openFolder = new QPushButton(QStringLiteral("Open folder"), body);
+    m_openFolder = new QPushButton(t(QStringLiteral("Open folder")), body);
     m_openFolder->setObjectName(QStringLiteral("backup_open_folder"));
     m_openFolder->setProperty("buttonStyle", QStringLiteral("outlined"));
     m_openFolder->hide();
     connect(m_openFolder, &QPushButton::clicked, this, [this] {
         if (!m_services.files.openFolder(QFileInfo(m_savedCopy).absolutePath()))
-            AppToast::info(this, QFileInfo(m_savedCopy).absolutePath(), QStringLiteral("Saved in"));
+            AppToast::info(this, QFileInfo(m_savedCopy).absolutePath(), t(QStringLiteral("Saved in")));
     });
     rows->addWidget(m_openFolder, 0, Qt::AlignLeft);
     m_restore = new SettingsRow(QStringLiteral("backup_restore"), QStringLiteral("📥"), QStringLiteral("Restore from file"), body, true);
-    m_restore->setSubtitle(QStringLiteral("Import a Morvane backup JSON"));
+    m_restore->setSubtitle(t(QStringLiteral("Import a Morvane backup JSON")));
     m_restore->setOnTap([this] { restoreFromFile(); });
     rows->addWidget(m_restore);
     // Stays until the next restore: a toast goes before the owner has read what the file lacked.
@@ -81,14 +82,14 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     m_notRestored->hide();
     rows->addWidget(m_notRestored);
     rows->addSpacing(10);
-    auto* heading = new QLabel(QStringLiteral("Import / Export"), body);
+    auto* heading = new QLabel(t(QStringLiteral("Import / Export")), body);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
     rows->addWidget(heading);
     rows->addWidget(greyText(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "
                                             "then import the file back."),
                              body));
     m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("🔃"), QStringLiteral("Import / Export"), body, true);
-    m_csv->setSubtitle(QStringLiteral("Export or import the product CSV"));
+    m_csv->setSubtitle(t(QStringLiteral("Export or import the product CSV")));
     m_csv->setOnTap([this] {
         if (!m_busy && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/products/import-export"), {}, {});
     });
@@ -116,11 +117,11 @@ QCoro::Task<> BackupRestorePage::exportBackup() {
         if (!saved.isEmpty()) {
             m_savedCopy = saved;
             m_openFolder->show();
-            AppToast::success(this, QStringLiteral("Backup ready to share"), QStringLiteral("Exported"));
+            AppToast::success(this, t(QStringLiteral("Backup ready to share")), t(QStringLiteral("Exported")));
         }
     } catch (const std::exception& error) {
         if (!self) co_return;
-        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Export failed"));
+        AppToast::error(this, QString::fromUtf8(error.what()), t(QStringLiteral("Export failed")));
     }
     setBusy(false);
 }
@@ -132,7 +133,7 @@ QCoro::Task<> BackupRestorePage::restoreFromFile() {
     try {
         file = m_services.chooseFile(this);
     } catch (const std::exception& error) {
-        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Import failed"));
+        AppToast::error(this, QString::fromUtf8(error.what()), t(QStringLiteral("Import failed")));
         co_return;
     }
     if (!file) co_return;
@@ -149,12 +150,12 @@ QCoro::Task<> BackupRestorePage::restoreFromFile() {
     try {
         const RestoreResult result = m_services.backup.restoreFromJsonString(utf8Text(file->bytes));
         if (m_services.scheduleSync) m_services.scheduleSync();
-        m_notRestored->setText(QStringLiteral("Not restored from %1:\n").arg(file->name) +
+        m_notRestored->setText(t(QStringLiteral("Not restored from %1:\n")).arg(file->name) +
                                result.notRestored.join(u'\n'));
         m_notRestored->setVisible(!result.notRestored.isEmpty());
-        AppToast::success(this, result.message, QStringLiteral("Restore"));
+        AppToast::success(this, result.message, t(QStringLiteral("Restore")));
     } catch (const std::exception& error) {
-        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Import failed"));
+        AppToast::error(this, QString::fromUtf8(error.what()), t(QStringLiteral("Import failed")));
     }
     setBusy(false);
 }

@@ -84,7 +84,7 @@ BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::func
     frame.column->addStretch(1);
 
     // Save stays in view below the list.
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); });
+    m_save = new PrimaryButton(t(QStringLiteral("Save")), [this] { save(); });
     m_save->setObjectName(QStringLiteral("business_setup_save"));
     m_save->setIcon(AppIconKind::save);
     m_save->layout()->setContentsMargins(16, 10, 16, 14);  // its edges under the column's
@@ -96,7 +96,7 @@ void BusinessSetupPage::save() {
     m_save->setBusy(true);
     m_profile.setFlags(m_flags);
     m_save->setBusy(false);
-    AppToast::success(this, QStringLiteral("Business setup saved"));
+    AppToast::success(this, t(QStringLiteral("Business setup saved")));
     if (m_close) m_close();
 }
 

@@ -136,7 +136,7 @@ QWidget* DeleteAccountPage::buildForm() {
 
     m_backup = new SettingsRow(QStringLiteral("delete_account_backup"), QStringLiteral("☁️"), QStringLiteral("Backup first"),
                                body, true);
-    m_backup->setSubtitle(QStringLiteral("Export a local copy before you delete."));
+    m_backup->setSubtitle(t(QStringLiteral("Export a local copy before you delete.")));
     m_backup->setOnTap([this] {
         if (!m_busy && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings/backup"), {}, {});
     });
@@ -154,7 +154,7 @@ QWidget* DeleteAccountPage::buildForm() {
     m_statusBody = settingsText({}, "color: #374151; font-size: 14px;", m_statusCard);
     m_statusBody->setObjectName(QStringLiteral("delete_account_status_body"));
     statusColumn->addWidget(m_statusBody);
-    m_retry = new QPushButton(QStringLiteral("Retry deletion"), m_statusCard);
+    m_retry = new QPushButton(t(QStringLiteral("Retry deletion")), m_statusCard);
     m_retry->setObjectName(QStringLiteral("delete_account_retry"));
     m_retry->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
@@ -162,7 +162,7 @@ QWidget* DeleteAccountPage::buildForm() {
     rows->addWidget(m_statusCard);
 
     m_acknowledge = new QCheckBox(
-        QStringLiteral("I understand this cannot be undone. All shop data will be erased from Morvane."), body);
+        t(QStringLiteral("I understand this cannot be undone. All shop data will be erased from Morvane.")), body);
     m_acknowledge->setObjectName(QStringLiteral("delete_account_acknowledge"));
     m_acknowledge->setStyleSheet(QStringLiteral("QCheckBox#delete_account_acknowledge { color: #1F2937; font-size: 14px; spacing: 10px; }"));
     connect(m_acknowledge, &QCheckBox::toggled, this, [this] { refreshForm(); });
@@ -171,7 +171,7 @@ QWidget* DeleteAccountPage::buildForm() {
     rows->addWidget(caption(QStringLiteral("Type DELETE to confirm"), body));
     m_confirmation = new QLineEdit(body);
     m_confirmation->setObjectName(QStringLiteral("delete_account_confirm"));
-    m_confirmation->setPlaceholderText(QStringLiteral("DELETE"));
+    m_confirmation->setPlaceholderText(t(QStringLiteral("DELETE")));
     m_confirmation->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), m_confirmation));
     m_confirmation->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
@@ -195,7 +195,7 @@ QWidget* DeleteAccountPage::buildForm() {
     m_otp->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData);
     connect(m_otp, &QLineEdit::textChanged, this, [this] { refreshForm(); });
     otpLine->addWidget(m_otp, 1);
-    m_sendOtp = new QPushButton(QStringLiteral("Send OTP"), m_otpPart);
+    m_sendOtp = new QPushButton(t(QStringLiteral("Send OTP")), m_otpPart);
     m_sendOtp->setObjectName(QStringLiteral("delete_account_send_otp"));
     m_sendOtp->setProperty("buttonStyle", QStringLiteral("text"));
     connect(m_sendOtp, &QPushButton::clicked, this, [this] { sendOtp(); });
@@ -210,15 +210,15 @@ QWidget* DeleteAccountPage::buildForm() {
     passwordColumn->addWidget(caption(QStringLiteral("Confirm with your login password"), m_passwordPart));
     m_password = new QLineEdit(m_passwordPart);
     m_password->setObjectName(QStringLiteral("delete_account_password"));
-    m_password->setPlaceholderText(QStringLiteral("Password"));
-    m_password->setAccessibleName(QStringLiteral("Password"));
+    m_password->setPlaceholderText(t(QStringLiteral("Password")));
+    m_password->setAccessibleName(t(QStringLiteral("Password")));
     m_password->setEchoMode(QLineEdit::Password);
     connect(m_password, &QLineEdit::textChanged, this, [this] { refreshForm(); });
     passwordColumn->addWidget(m_password);
     rows->addWidget(m_passwordPart);
 
     rows->addSpacing(6);
-    m_submit = new QPushButton(QStringLiteral("Request to delete my data"), body);
+    m_submit = new QPushButton(t(QStringLiteral("Request to delete my data")), body);
     m_submit->setObjectName(QStringLiteral("delete_account_submit"));
     m_submit->setMinimumHeight(52);
     m_submit->setStyleSheet(QStringLiteral(
@@ -251,10 +251,10 @@ void DeleteAccountPage::showState() {
 void DeleteAccountPage::refreshForm() {
     const QString shopName = m_preview ? m_preview->shopName.trimmed() : QString();
     m_warning->setText(shopName.isEmpty()
-                           ? QStringLiteral("Deleting this account permanently removes the shop from Morvane and every "
-                                            "signed-in device.")
-                           : QStringLiteral("Deleting “%1” permanently removes the shop from Morvane and every signed-in "
-                                            "device.")
+                           ? t(QStringLiteral("Deleting this account permanently removes the shop from Morvane and every "
+                                            "signed-in device."))
+                           : t(QStringLiteral("Deleting “%1” permanently removes the shop from Morvane and every signed-in "
+                                            "device."))
                                  .arg(shopName));
     m_counts->setVisible(m_preview.has_value());
     if (m_preview) {
@@ -283,12 +283,12 @@ void DeleteAccountPage::refreshForm() {
     m_otpHeading->setText(masked.isEmpty() ? QStringLiteral("WhatsApp OTP")
                                            : QStringLiteral("WhatsApp OTP · ") + masked);
     m_otp->setEnabled(!m_busy);
-    m_sendOtp->setText(m_otpSent ? QStringLiteral("Resend") : QStringLiteral("Send OTP"));
+    m_sendOtp->setText(m_otpSent ? t(QStringLiteral("Resend")) : t(QStringLiteral("Send OTP")));
     m_sendOtp->setEnabled(!m_busy);
     m_password->setEnabled(!m_busy && !open);
 
     m_submit->setEnabled(canSubmit());
-    m_submit->setText(m_busy ? QString() : QStringLiteral("Request to delete my data"));
+    m_submit->setText(m_busy ? QString() : t(QStringLiteral("Request to delete my data")));
     setStyleFlag(m_submit, "busy", m_busy);  // red under the white mark
     m_submitSpinner->setVisible(m_busy);
 }
@@ -434,17 +434,17 @@ QCoro::Task<> DeleteAccountPage::requestDeletion() {
             co_return;
         }
         watchStatus();
-        AppToast::success(this, QStringLiteral("Deletion requested. This shop will be removed in the background."),
-                          QStringLiteral("Request received"));
+        AppToast::success(this, t(QStringLiteral("Deletion requested. This shop will be removed in the background.")),
+                          t(QStringLiteral("Request received")));
     } catch (const AuthApiException& refusal) {
         if (!self) co_return;
         setBusy(false);
         if (sessionExpired(refusal)) endExpiredSession(navigation);
-        else AppToast::error(this, refusal.error(), QStringLiteral("Could not delete"));
+        else AppToast::error(this, refusal.error(), t(QStringLiteral("Could not delete")));
     } catch (...) {
         if (!self) co_return;
         setBusy(false);
-        AppToast::error(this, QStringLiteral("Could not delete account. Try again."), QStringLiteral("Could not delete"));
+        AppToast::error(this, t(QStringLiteral("Could not delete account. Try again.")), t(QStringLiteral("Could not delete")));
     }
 }
 
@@ -460,16 +460,16 @@ QCoro::Task<> DeleteAccountPage::sendOtp() {
         if (!self) co_return;
         m_otpSent = true;
         setBusy(false);
-        AppToast::success(this, QStringLiteral("OTP sent to ") + sent.phoneMasked, QStringLiteral("WhatsApp"));
+        AppToast::success(this, t(QStringLiteral("OTP sent to ")) + sent.phoneMasked, QStringLiteral("WhatsApp"));
     } catch (const AuthApiException& refusal) {
         if (!self) co_return;
         setBusy(false);
         if (sessionExpired(refusal)) endExpiredSession(navigation);
-        else AppToast::error(this, refusal.error(), QStringLiteral("OTP failed"));
+        else AppToast::error(this, refusal.error(), t(QStringLiteral("OTP failed")));
     } catch (...) {
         if (!self) co_return;
         setBusy(false);
-        AppToast::error(this, QStringLiteral("Could not send OTP"), QStringLiteral("OTP failed"));
+        AppToast::error(this, t(QStringLiteral("Could not send OTP")), t(QStringLiteral("OTP failed")));
     }
 }
 
@@ -489,11 +489,11 @@ QCoro::Task<> DeleteAccountPage::retry() {
     } catch (const AuthApiException& refusal) {
         if (!self) co_return;
         setBusy(false);
-        AppToast::error(this, refusal.error(), QStringLiteral("Could not retry"));
+        AppToast::error(this, refusal.error(), t(QStringLiteral("Could not retry")));
     } catch (...) {
         if (!self) co_return;
         setBusy(false);
-        AppToast::error(this, QStringLiteral("Could not retry deletion"), QStringLiteral("Could not retry"));
+        AppToast::error(this, t(QStringLiteral("Could not retry deletion")), t(QStringLiteral("Could not retry")));
     }
 }
 
@@ -504,7 +504,7 @@ void DeleteAccountPage::finishLocal() {
     } catch (const std::exception& error) {
         // What was not emptied stays under the deleted account, so another account's sign-in
         // sets it aside and wipes it.
-        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Could not clear this device"));
+        AppToast::error(this, QString::fromUtf8(error.what()), t(QStringLiteral("Could not clear this device")));
     }
     AuthSession::instance().clear();
     if (m_services.navigation.go) m_services.navigation.go(QStringLiteral("/trial-onboarding"));

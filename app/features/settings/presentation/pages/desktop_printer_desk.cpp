@@ -211,21 +211,21 @@ QCoro::Task<> DesktopPrinterDesk::connectBluetooth(WindowsBtDevice device) {
     try {
         QString port = device.com;
         if (port.isEmpty()) {
-            AppToast::warning(this, QStringLiteral("Pairing ") + device.name +
-                                        QStringLiteral(". Confirm on the printer or the computer if it asks."));
+            AppToast::warning(this, t(QStringLiteral("Pairing ")) + device.name +
+                                        t(QStringLiteral(". Confirm on the printer or the computer if it asks.")));
             const std::optional<QString> paired = co_await m_services.outlets.pair(device.address);
             if (!self) co_return;
             port = paired.value_or(QString());
         }
         if (port.isEmpty()) {
-            AppToast::error(this, QStringLiteral("Paired, but no serial port was bound to it. Turn the printer off and "
-                                                 "on, then search again."));
+            AppToast::error(this, t(QStringLiteral("Paired, but no serial port was bound to it. Turn the printer off and "
+                                                 "on, then search again.")));
         } else {
             const std::optional<PrinterRole> role = co_await askRole();
             if (!self) co_return;
             if (role) {
                 save(newDeskPrinter(device.name, port, *role, QStringLiteral("btcom"), m_services.store.getPaperSize()));
-                AppToast::success(this, device.name + QStringLiteral(" will print on ") + port);
+                AppToast::success(this, device.name + t(QStringLiteral(" will print on ")) + port);
             }
         }
     } catch (const std::exception&) {
@@ -239,7 +239,7 @@ QCoro::Task<> DesktopPrinterDesk::useQueue(QString queue) {
     const std::optional<PrinterRole> role = co_await askRole();
     if (!self || !role) co_return;
     save(newDeskPrinter(queue, queue, *role, QStringLiteral("windows"), m_services.store.getPaperSize()));
-    AppToast::success(this, printerRoleLabel(*role) + QStringLiteral(" will use ") + queue);
+    AppToast::success(this, printerRoleLabel(*role) + t(QStringLiteral(" will use ")) + queue);
 }
 
 QCoro::Task<> DesktopPrinterDesk::useSerialDevice(SerialDevice device) {
@@ -249,7 +249,7 @@ QCoro::Task<> DesktopPrinterDesk::useSerialDevice(SerialDevice device) {
     const QString port = m_services.outlets.portForDevice(device.path);
     const QString name = device.description.trimmed().isEmpty() ? QStringLiteral("Serial printer") : device.description;
     save(newDeskPrinter(name, port, *role, QStringLiteral("btcom"), m_services.store.getPaperSize()));
-    AppToast::success(this, name + QStringLiteral(" will print on ") + port + QStringLiteral(" (") + device.path +
+    AppToast::success(this, name + t(QStringLiteral(" will print on ")) + port + QStringLiteral(" (") + device.path +
                                 QStringLiteral(")"));
 }
 
@@ -259,7 +259,7 @@ QCoro::Task<> DesktopPrinterDesk::usePrintWindow() {
     if (!self || !role) co_return;
     save(newDeskPrinter(QStringLiteral("Print window"), QStringLiteral("browser"), *role, QStringLiteral("browser"),
                         m_services.store.getPaperSize()));
-    AppToast::success(this, printerRoleLabel(*role) + QStringLiteral(" opens the print window"));
+    AppToast::success(this, printerRoleLabel(*role) + t(QStringLiteral(" opens the print window")));
 }
 
 QCoro::Task<> DesktopPrinterDesk::downloadSetup() {
@@ -288,7 +288,7 @@ QCoro::Task<> DesktopPrinterDesk::testPrint(ConfiguredPrinter printer) {
     }
     if (!self) co_return;
     setBusy(false);
-    if (printed) AppToast::success(this, QStringLiteral("Test sent to ") + printer.name);
+    if (printed) AppToast::success(this, t(QStringLiteral("Test sent to ")) + printer.name);
     else AppToast::error(this, t(QStringLiteral("Test did not print. Check the printer is on, then connect it again.")));
 }
 
@@ -479,7 +479,7 @@ QWidget* DesktopPrinterDesk::portChooser(const ConfiguredPrinter& printer, QWidg
         const QString path = devices->itemData(index).toString();
         if (path.isEmpty()) return;
         m_services.outlets.assignPort(port, path);
-        AppToast::success(this, port + QStringLiteral(" now prints on ") + path);
+        AppToast::success(this, port + t(QStringLiteral(" now prints on ")) + path);
     });
     cells->addWidget(devices, 1);
     return row;

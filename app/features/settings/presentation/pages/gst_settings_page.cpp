@@ -7,6 +7,7 @@
 #include "core/widgets/app_switch.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/settings_row.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -80,15 +81,15 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
 
 void GstSettingsPage::refresh() {
     m_gstSwitch->setChecked(m_on);
-    m_gstRow->setSubtitle(m_on ? QStringLiteral("On. Bills show GST")
-                               : QStringLiteral("Off until you turn this on. Bills then stay plain amounts."));
+    m_gstRow->setSubtitle(m_on ? t(QStringLiteral("On. Bills show GST"))
+                               : t(QStringLiteral("Off until you turn this on. Bills then stay plain amounts.")));
     m_inclusiveSwitch->setChecked(m_inclusive);
     m_inclusiveRow->setEnabled(m_on);
-    m_inclusiveRow->setSubtitle(m_on ? QStringLiteral("On: tax is inside the selling price. Off: tax is added on the bill.")
-                                     : QStringLiteral("Turn GST on bills first."));
+    m_inclusiveRow->setSubtitle(m_on ? t(QStringLiteral("On: tax is inside the selling price. Off: tax is added on the bill."))
+                                     : t(QStringLiteral("Turn GST on bills first.")));
     m_gstinRow->setEnabled(m_on);
-    m_gstinRow->setSubtitle(m_on ? QStringLiteral("GST number and state code on the bill")
-                                 : QStringLiteral("Available after GST on bills is on"));
+    m_gstinRow->setSubtitle(m_on ? t(QStringLiteral("GST number and state code on the bill"))
+                                 : t(QStringLiteral("Available after GST on bills is on")));
 }
 
 }  // namespace morvane

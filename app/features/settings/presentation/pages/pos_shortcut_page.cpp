@@ -9,6 +9,7 @@
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/key_capture.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -31,7 +32,7 @@ PosShortcutPage::PosShortcutPage(PosShortcutKeys& keys, std::function<void()> on
     // The page is the one focus the capture listens in.
     setFocusPolicy(Qt::StrongFocus);
     const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Shortcut keys"), std::move(onBack), 6);
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
+    auto* reset = new QPushButton(t(QStringLiteral("Reset")), this);
     reset->setObjectName(QStringLiteral("shortcut_reset"));
     reset->setProperty("buttonStyle", QStringLiteral("text"));
     reset->setFocusPolicy(Qt::NoFocus);
@@ -71,7 +72,7 @@ PosShortcutPage::PosShortcutPage(PosShortcutKeys& keys, std::function<void()> on
         frame.column->addWidget(row);
         m_rows.append(row);
     }
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), body);
+    m_cancel = new QPushButton(t(QStringLiteral("Cancel")), body);
     m_cancel->setObjectName(QStringLiteral("shortcut_cancel"));
     m_cancel->setProperty("buttonStyle", QStringLiteral("outlined"));
     m_cancel->setFocusPolicy(Qt::NoFocus);
@@ -107,14 +108,14 @@ void PosShortcutPage::capture(LogicalKey key) {
 }
 
 void PosShortcutPage::redraw() {
-    m_instruction->setText(m_capturing ? QStringLiteral("Press a key for ") + posShortcutActionTitle(*m_capturing)
+    m_instruction->setText(m_capturing ? t(QStringLiteral("Press a key for ")) + posShortcutActionTitle(*m_capturing)
                                        : kIdleInstruction);
     const QString accent = AppPalette::primary().name();
     for (int i = 0; i < m_rows.size(); ++i) {
         const auto action = static_cast<PosShortcutAction>(i);
         const bool captured = m_capturing == action;
         m_rows[i]->findChild<QLabel*>(QStringLiteral("shortcutKey"))
-            ->setText(captured ? QStringLiteral("Press a key") : m_keys.labelFor(action));
+            ->setText(captured ? t(QStringLiteral("Press a key")) : m_keys.labelFor(action));
         m_rows[i]->setStyleSheet(
             QStringLiteral("QPushButton#%1 { background: #FFFFFF; border: %2 solid %3; border-radius: 10px; }"
                            "QPushButton#%1 QLabel { color: #1F2937; font-size: 14px; }"

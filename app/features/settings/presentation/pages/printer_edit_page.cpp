@@ -13,6 +13,7 @@
 #include "features/settings/presentation/bloc/printer_bloc.h"
 #include "features/settings/presentation/bloc/printer_bloc_service.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -53,10 +54,10 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
     frame.column->addWidget(label(QStringLiteral("Printer name"), body));
     m_name = new QLineEdit(body);
     m_name->setObjectName(QStringLiteral("printer_edit_name"));
-    m_name->setPlaceholderText(QStringLiteral("e.g. Counter / Kitchen"));
+    m_name->setPlaceholderText(t(QStringLiteral("e.g. Counter / Kitchen")));
     m_name->setText(m_args.existing ? m_args.existing->name
-                    : counter       ? QStringLiteral("Counter Printer")
-                                    : QStringLiteral("Kitchen Printer"));
+                    : counter       ? t(QStringLiteral("Counter Printer"))
+                                    : t(QStringLiteral("Kitchen Printer")));
     frame.column->addWidget(m_name);
 
     frame.column->addWidget(label(QStringLiteral("Printer"), body));
@@ -72,7 +73,7 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
     });
     frame.column->addWidget(m_devices);
     m_noDevice = new QLabel(
-        QStringLiteral("No printer found. Plug in a USB printer, or pair a Bluetooth printer, then refresh."), body);
+        t(QStringLiteral("No printer found. Plug in a USB printer, or pair a Bluetooth printer, then refresh.")), body);
     m_noDevice->setObjectName(QStringLiteral("printer_edit_no_device"));
     m_noDevice->setWordWrap(true);
     m_noDevice->setStyleSheet(QStringLiteral("color: #4B5563;"));
@@ -81,7 +82,7 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
     if (m_args.role == PrinterRole::kot) {
         frame.column->addSpacing(6);
         frame.column->addWidget(label(QStringLiteral("Assigned categories"), body));
-        auto* hint = new QLabel(QStringLiteral("Products in these categories print on this KOT printer"), body);
+        auto* hint = new QLabel(t(QStringLiteral("Products in these categories print on this KOT printer")), body);
         hint->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px;"));
         frame.column->addWidget(hint);
         auto* chips = new QWidget(body);
@@ -103,7 +104,7 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
     }
     frame.column->addStretch(1);
 
-    m_save = new PrimaryButton(QStringLiteral("Save printer"), [this] { save(); });
+    m_save = new PrimaryButton(t(QStringLiteral("Save printer")), [this] { save(); });
     m_save->setObjectName(QStringLiteral("printer_edit_save"));
     m_save->layout()->setContentsMargins(16, 10, 16, 14);
     frame.page->addWidget(centredColumn(m_save, kSettingsPageWidth));

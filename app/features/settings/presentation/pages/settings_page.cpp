@@ -436,7 +436,7 @@ void SettingsPage::aboutTapped() {
         AppToast::success(this, t(QStringLiteral("Admin portal unlocked")));
         if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings/admin-portal"), {}, {});
     } else if (count >= 4) {
-        AppToast::info(this, QString::number(AboutTaps::kNeeded - count) + QStringLiteral(" more"));
+        AppToast::info(this, QString::number(AboutTaps::kNeeded - count) + t(QStringLiteral(" more")));
     }
 }
 

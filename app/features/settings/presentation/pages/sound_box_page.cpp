@@ -14,6 +14,7 @@
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/icon_view.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -28,7 +29,7 @@ SoundBoxPage::SoundBoxPage(std::function<void()> leave, QWidget* parent) : QWidg
     const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Smart Sound Box"), std::move(leave), 12);
     auto* about = new QToolButton(this);
     about->setObjectName(QStringLiteral("sound_box_about"));
-    about->setToolTip(QStringLiteral("About"));
+    about->setToolTip(t(QStringLiteral("About")));
     about->setAutoRaise(true);
     about->setIconSize(QSize(24, 24));
     about->setIcon(appIcon(AppIconKind::infoMark, AppPalette::primary(), 24));
@@ -47,9 +48,9 @@ SoundBoxPage::SoundBoxPage(std::function<void()> leave, QWidget* parent) : QWidg
     item->addWidget(new IconView(AppIconKind::phone, [] { return AppPalette::primary(); }, 28, panel));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Open on the shop phone"), panel);
+    auto* title = new QLabel(t(QStringLiteral("Open on the shop phone")), panel);
     title->setStyleSheet(QStringLiteral("font-weight: 700; color: #1F2937; border: none;"));
-    auto* line = new QLabel(QStringLiteral("Sound Box listens on the Android phone at the counter."), panel);
+    auto* line = new QLabel(t(QStringLiteral("Sound Box listens on the Android phone at the counter.")), panel);
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: #4B5563; border: none;"));
     texts->addWidget(title);
@@ -63,17 +64,17 @@ void SoundBoxPage::showAbout() {
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("soundBoxAbout"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("About Sound Box"));
+    dialog->setWindowTitle(t(QStringLiteral("About Sound Box")));
     dialog->setMaximumWidth(480);
     auto* column = new QVBoxLayout(dialog);
     auto* title = new QLabel(dialog->windowTitle(), dialog);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #1F2937;"));
     column->addWidget(title);
     auto* text = new QLabel(
-        QStringLiteral("Smart Sound Box uses Android Notification Access to identify payment notifications from the "
+        t(QStringLiteral("Smart Sound Box uses Android Notification Access to identify payment notifications from the "
                        "payment apps you select and announce the amount aloud. Notification content is processed on "
                        "this device and is not uploaded to Morvane. This feature does not verify bank settlement. You "
-                       "can disable it at any time in Morvane or Android settings."),
+                       "can disable it at any time in Morvane or Android settings.")),
         dialog);
     text->setObjectName(QStringLiteral("soundBoxAboutText"));
     text->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/flow_layout.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -25,7 +26,7 @@ void StaffRolePage::select(StaffRole role) {
     PermissionService& permissions = PermissionService::instance();
     switch (permissions.setRole(role)) {
     case RoleChange::lockedByServer:
-        AppToast::error(this, QStringLiteral("This login’s role is assigned by admin."));
+        AppToast::error(this, t(QStringLiteral("This login’s role is assigned by admin.")));
         return;
     case RoleChange::needsUserManagement:
         AppToast::error(this, permissions.deniedMessage(AppPermission::userManagement));
@@ -34,7 +35,7 @@ void StaffRolePage::select(StaffRole role) {
     }
     m_role = role;
     showRole();
-    AppToast::success(this, QStringLiteral("Role set to ") + staffRoleLabel(role));
+    AppToast::success(this, t(QStringLiteral("Role set to ")) + staffRoleLabel(role));
 }
 
 void StaffRolePage::showRole() {

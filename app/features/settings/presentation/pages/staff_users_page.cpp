@@ -18,6 +18,7 @@
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/staff_card.h"
 #include "features/settings/presentation/widgets/staff_editor_sheet.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -35,7 +36,7 @@ StaffUsersPage::StaffUsersPage(Services services, QWidget* parent) : QWidget(par
     m_body = ServerListBody::onPage(*this, QStringLiteral("Staff users"), [this] { m_services.navigation.popIfPossible(); },
                                     m_services.refresh, [this] { load(); });
 
-    auto* add = new QPushButton(QStringLiteral("+  Add user"), this);
+    auto* add = new QPushButton(t(QStringLiteral("+  Add user")), this);
     add->setObjectName(QStringLiteral("staff_add"));
     add->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(add, &QPushButton::clicked, this, [this] { showEditor(std::nullopt); });
@@ -76,7 +77,7 @@ void StaffUsersPage::showRows() {
                       : QStringLiteral("Add a cashier or manager with their mobile. Set a 4-digit counter PIN so they "
                                        "can switch on a phone that is already signed in, without WhatsApp."),
         "color: #6B7280; font-size: 13px;", rows));
-    auto* ownPin = new QPushButton(QStringLiteral("Set your counter PIN"), rows);
+    auto* ownPin = new QPushButton(t(QStringLiteral("Set your counter PIN")), rows);
     ownPin->setObjectName(QStringLiteral("staff_owner_pin"));
     ownPin->setProperty("buttonStyle", QStringLiteral("text"));
     connect(ownPin, &QPushButton::clicked, this, [this] { setOwnerPin(); });
@@ -162,7 +163,7 @@ QCoro::Task<std::optional<QString>> StaffUsersPage::askPin(QString title) {
     const std::optional<bool> saved = co_await answerOf(sheet, &PinEntrySheet::finished);
     if (!saved.value_or(false) || !self || typed->isEmpty()) co_return std::nullopt;
     if (typed->size() != 4) {
-        AppToast::error(this, QStringLiteral("Enter a 4-digit PIN"));
+        AppToast::error(this, t(QStringLiteral("Enter a 4-digit PIN")));
         co_return std::nullopt;
     }
     co_return *typed;
@@ -198,7 +199,7 @@ QCoro::Task<> StaffUsersPage::runCardAction(ShopStaffUser login, CardAction acti
     } catch (...) {
         // No answer from the server (no network, a time-out): the change did not happen.
         if (!self) co_return;
-        AppToast::error(this, QStringLiteral("Could not reach the server. Check your connection."));
+        AppToast::error(this, t(QStringLiteral("Could not reach the server. Check your connection.")));
     }
     m_busyStaffId.reset();
     if (!m_body->loading()) showRows();
@@ -216,12 +217,12 @@ QCoro::Task<> StaffUsersPage::showEditor(std::optional<ShopStaffUser> existing) 
     if (!answer || !self) co_return;
     const std::optional<QString> mobile = staffMobileDigits(answer->mobile);
     if (!mobile) {
-        AppToast::error(this, QStringLiteral("Enter a valid 10-digit mobile number"));
+        AppToast::error(this, t(QStringLiteral("Enter a valid 10-digit mobile number")));
         co_return;
     }
     const QString name = answer->displayName.trimmed();
     if (name.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Enter the staff name"));
+        AppToast::error(this, t(QStringLiteral("Enter the staff name")));
         co_return;
     }
     const std::optional<QString> token = signedInToken();
@@ -242,7 +243,7 @@ QCoro::Task<> StaffUsersPage::showEditor(std::optional<ShopStaffUser> existing) 
     } catch (const AuthApiException& refusal) {
         if (self) AppToast::error(this, refusal.error());
     } catch (...) {
-        if (self) AppToast::error(this, QStringLiteral("Could not save staff user"));
+        if (self) AppToast::error(this, t(QStringLiteral("Could not save staff user")));
     }
     if (self) m_saving = false;
 }
@@ -256,11 +257,11 @@ QCoro::Task<> StaffUsersPage::setOwnerPin() {
     try {
         QCoro::Task<void> saving = AuthApi(m_services.http).setOwnerPin(*pin, *token);
         co_await std::move(saving);
-        if (self) AppToast::success(this, QStringLiteral("Counter PIN saved"));
+        if (self) AppToast::success(this, t(QStringLiteral("Counter PIN saved")));
     } catch (const AuthApiException& refusal) {
         if (self) AppToast::error(this, refusal.error());
     } catch (...) {
-        if (self) AppToast::error(this, QStringLiteral("Could not reach the server. Check your connection."));
+        if (self) AppToast::error(this, t(QStringLiteral("Could not reach the server. Check your connection.")));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/settings_row.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -111,7 +112,7 @@ TokenSettingsPage::TokenSettingsPage(TokenSettingsPageServices services, QWidget
     frame.column->addStretch(1);
 
     // Save stays in view below the form.
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); });
+    m_save = new PrimaryButton(t(QStringLiteral("Save")), [this] { save(); });
     m_save->setObjectName(QStringLiteral("token_save"));
     m_save->setIcon(AppIconKind::save);
     m_save->layout()->setContentsMargins(16, 10, 16, 14);  // its edges under the column's
@@ -141,11 +142,11 @@ void TokenSettingsPage::save() {
     } catch (const std::exception& error) {
         // What was written before the failure stays; the rest can be saved again.
         m_save->setBusy(false);
-        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Token settings not saved"));
+        AppToast::error(this, QString::fromUtf8(error.what()), t(QStringLiteral("Token settings not saved")));
         return;
     }
     m_save->setBusy(false);
-    AppToast::success(this, QStringLiteral("Token settings saved"));
+    AppToast::success(this, t(QStringLiteral("Token settings saved")));
 }
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
 #include "features/settings/presentation/widgets/item_groups_dialog.h"
+#include "core/i18n/app_language_settings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,7 +14,7 @@ ItemGroupsDialog::ItemGroupsDialog(const QString& printerName, const QStringList
                                    QWidget* parent)
     : QDialog(parent), m_choices(choices) {
     setObjectName(QStringLiteral("itemGroupsDialog"));
-    setWindowTitle(printerName + QStringLiteral(" prints these items"));
+    setWindowTitle(printerName + t(QStringLiteral(" prints these items")));
     setFixedWidth(420);
     for (const QString& category : taken) m_ticked.insert(category.toLower());
     auto* column = new QVBoxLayout(this);
@@ -23,7 +24,7 @@ ItemGroupsDialog::ItemGroupsDialog(const QString& printerName, const QStringList
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #1F2937;"));
     column->addWidget(title);
     if (choices.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No item groups yet. Add categories on your items, such as Kitchen or Bar."),
+        auto* none = new QLabel(t(QStringLiteral("No item groups yet. Add categories on your items, such as Kitchen or Bar.")),
                                 this);
         none->setObjectName(QStringLiteral("itemGroupsNone"));
         none->setWordWrap(true);

@@ -15,6 +15,7 @@
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "features/settings/domain/settings_entries.h"
 #include "features/settings/presentation/widgets/settings_row.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -30,7 +31,7 @@ QCoro::Task<> switchManagerPin(ManagerPinServices services, QPointer<QWidget> pa
     try {
         services.security->setPinEnabled(on);
     } catch (const std::exception& error) {
-        AppToast::error(page, QString::fromUtf8(error.what()), QStringLiteral("Manager PIN not changed"));
+        AppToast::error(page, QString::fromUtf8(error.what()), t(QStringLiteral("Manager PIN not changed")));
         co_return;
     }
     redraw();
@@ -53,7 +54,7 @@ QCoro::Task<> changeManagerPin(ManagerPinServices services, QPointer<QWidget> pa
     if (!answered.value_or(false) || !page) co_return;
     // The PIN the first versions came with is known to everyone who had one.
     if (*typed == QLatin1String(RestaurantSecurity::kFormerDefaultPin)) {
-        AppToast::error(page, QStringLiteral("Use at least 4 digits, not ") +
+        AppToast::error(page, t(QStringLiteral("Use at least 4 digits, not ")) +
                                   QLatin1String(RestaurantSecurity::kFormerDefaultPin));
         co_return;
     }
@@ -67,7 +68,7 @@ QCoro::Task<> changeManagerPin(ManagerPinServices services, QPointer<QWidget> pa
         AppToast::error(page, stored.error());
         co_return;
     }
-    AppToast::success(page, QStringLiteral("Manager PIN updated"));
+    AppToast::success(page, t(QStringLiteral("Manager PIN updated")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -86,7 +87,7 @@ ServerFailedFace serverFailedFace(std::function<void()> retry, QWidget* parent) 
     text->setObjectName(QStringLiteral("server_list_error"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    auto* button = new QPushButton(QStringLiteral("Retry"), failed);
+    auto* button = new QPushButton(t(QStringLiteral("Retry")), failed);
     button->setObjectName(QStringLiteral("server_list_retry"));
     QObject::connect(button, &QPushButton::clicked, failed, std::move(retry));
     column->addWidget(button, 0, Qt::AlignHCenter);

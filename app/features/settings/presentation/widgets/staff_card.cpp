@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -37,7 +38,7 @@ StaffCard::StaffCard(const ShopStaffUser& login, bool busy, Actions actions, QWi
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     head->addWidget(name, 1);
-    auto* chip = new QLabel(login.isActive ? QStringLiteral("Active") : QStringLiteral("Off"), this);
+    auto* chip = new QLabel(login.isActive ? t(QStringLiteral("Active")) : t(QStringLiteral("Off")), this);
     chip->setObjectName(QStringLiteral("staff_status"));
     const QString colour = login.isActive ? QStringLiteral("#15803D") : QColor(AppFixedColors::kError).name();
     chip->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 10px; padding: 1px 10px;"

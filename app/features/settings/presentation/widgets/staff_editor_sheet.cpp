@@ -9,6 +9,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/widgets/primary_button.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -39,7 +40,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     column->setContentsMargins(24, 32, 24, 20);
     column->setSpacing(8);
 
-    auto* title = new QLabel(replacing ? QStringLiteral("Replace staff") : QStringLiteral("Add staff user"), panel());
+    auto* title = new QLabel(replacing ? t(QStringLiteral("Replace staff")) : t(QStringLiteral("Add staff user")), panel());
     title->setTextFormat(Qt::PlainText);
     QFont bold = AppFonts::scaled(title->font(), 1.2);
     bold.setBold(true);
@@ -49,7 +50,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
 
     m_mobile = new QLineEdit(start.mobile, panel());
     m_mobile->setObjectName(QStringLiteral("staff_mobile"));
-    m_mobile->setPlaceholderText(QStringLiteral("10-digit mobile"));
+    m_mobile->setPlaceholderText(t(QStringLiteral("10-digit mobile")));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_mobile->setMinimumHeight(40);
     column->addWidget(fieldLabel(QStringLiteral("Mobile number"), m_mobile, panel()));
@@ -74,7 +75,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     column->addWidget(m_role);
 
     column->addSpacing(8);
-    auto* save = new PrimaryButton(replacing ? QStringLiteral("Replace") : QStringLiteral("Create user"), [this] {
+    auto* save = new PrimaryButton(replacing ? t(QStringLiteral("Replace")) : t(QStringLiteral("Create user")), [this] {
         finish(Answer{m_mobile->text(), m_name->text(), m_role->currentData().toString()});
     }, panel());
     save->setObjectName(QStringLiteral("staff_editor_save"));

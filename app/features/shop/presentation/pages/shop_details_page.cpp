@@ -25,6 +25,7 @@
 #include "features/shop/presentation/bloc/shop_bloc.h"
 #include "core/widgets/form_field.h"
 #include "core/widgets/help_text.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 namespace {
@@ -52,7 +53,7 @@ ShopDetailsPage::ShopDetailsPage(Setup setup, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new ChoicePageBar(QStringLiteral("Shop Details"), [this] { leave(); }, this));
+    page->addWidget(new ChoicePageBar(t(QStringLiteral("Shop Details")), [this] { leave(); }, this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("shopDetailsScroll"));
@@ -61,7 +62,7 @@ ShopDetailsPage::ShopDetailsPage(Setup setup, QWidget* parent)
     m_scroll->setWidget(buildForm());
     page->addWidget(m_scroll, 1);
 
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { pressSave(); }, this);
+    m_save = new PrimaryButton(t(QStringLiteral("Save")), [this] { pressSave(); }, this);
     m_save->setIcon(AppIconKind::save);
     page->addWidget(m_save);
 
@@ -103,7 +104,7 @@ QWidget* ShopDetailsPage::buildForm() {
                                           "only — it does not print a QR."),
                            form));
 
-    column->addWidget(new InputLabel(QStringLiteral("Shop Logo"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Shop Logo")), form));
     column->addWidget(helpText(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
                                           "keep their original proportions."),
                            form));
@@ -119,21 +120,21 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_logoTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::logo); });
     column->addWidget(m_logoTile);
 
-    m_name = new FormField(QStringLiteral("Shop Name"), QStringLiteral("e.g. QuickMart Superstore"),
+    m_name = new FormField(t(QStringLiteral("Shop Name")), t(QStringLiteral("e.g. QuickMart Superstore")),
                                "shopNameField", AppValidators::required(QStringLiteral("Required")), form);
-    m_address1 = new FormField(QStringLiteral("Address Line 1"), QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar"),
+    m_address1 = new FormField(t(QStringLiteral("Address Line 1")), t(QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar")),
                                    "addressLine1Field", AppValidators::required(QStringLiteral("Required")), form);
-    m_address2 = new FormField(QStringLiteral("Address Line 2 (Optional)"), QStringLiteral("e.g. Pune 411005"),
+    m_address2 = new FormField(t(QStringLiteral("Address Line 2 (Optional)")), t(QStringLiteral("e.g. Pune 411005")),
                                    "addressLine2Field", {}, form);
-    m_phone = new FormField(QStringLiteral("Phone Number"), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
+    m_phone = new FormField(t(QStringLiteral("Phone Number")), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
                                 &AppValidators::requiredMobile, form);
     m_phone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_upi = new FormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
+    m_upi = new FormField(t(QStringLiteral("UPI ID (optional)")), t(QStringLiteral("e.g. quickmart@okaxis")), "upiIdField",
                               &AppValidators::upiId, form);
     for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
     column->addWidget(helpText(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
 
-    column->addWidget(new InputLabel(QStringLiteral("Payment QR Image (optional)"), form));
+    column->addWidget(new InputLabel(t(QStringLiteral("Payment QR Image (optional)")), form));
     column->addWidget(helpText(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
                            form));
     m_payQrTile = new PictureTile({.height = 140,
@@ -148,27 +149,27 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_payQrTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::payQr); });
     column->addWidget(m_payQrTile);
 
-    m_gst = new FormField(QStringLiteral("GST Number (Optional)"), QStringLiteral("e.g. 27AAAAA0000A1Z5"),
+    m_gst = new FormField(t(QStringLiteral("GST Number (Optional)")), t(QStringLiteral("e.g. 27AAAAA0000A1Z5")),
                               "gstNumberField", &AppValidators::gstin, form);
     // Hidden, the field still holds the stored GSTIN: it is saved unchanged and the state code is
     // still checked against it.
     m_gst->setVisible(m_setup.gstOnBills);
     m_stateCode = new FormField(
-        QStringLiteral("State Code"), QStringLiteral("e.g. 27 (from GSTIN)"), "stateCodeField",
+        t(QStringLiteral("State Code")), t(QStringLiteral("e.g. 27 (from GSTIN)")), "stateCodeField",
         [this](const QString& text) { return ShopFieldValidators::stateCode(text, m_gst->text()); }, form);
-    m_prefix = new FormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
+    m_prefix = new FormField(t(QStringLiteral("Invoice Series Prefix")), t(QStringLiteral("INV / GST / SHOP")),
                                  "invoicePrefixField", {}, form);
     m_prefix->setText(QStringLiteral("INV"));  // what an empty form already stands for
     for (FormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
 
     auto* footerCaption = new QHBoxLayout;
-    footerCaption->addWidget(new InputLabel(QStringLiteral("Receipt Footer Text"), form));
+    footerCaption->addWidget(new InputLabel(t(QStringLiteral("Receipt Footer Text")), form));
     footerCaption->addStretch();
     footerCaption->addWidget(helpText(QStringLiteral("Max 60 chars"), form));
     column->addLayout(footerCaption);
     m_footer = new QPlainTextEdit(form);
     m_footer->setObjectName(QStringLiteral("footerField"));
-    m_footer->setPlaceholderText(QStringLiteral("Thank you, Visit again!!!"));
+    m_footer->setPlaceholderText(t(QStringLiteral("Thank you, Visit again!!!")));
     m_footer->setTabChangesFocus(true);
     const int line = m_footer->fontMetrics().lineSpacing();
     m_footer->setFixedHeight(2 * line + 20);  // two lines
@@ -270,7 +271,7 @@ void ShopDetailsPage::onState() {
             m_logo.commit();
             m_payQr.commit();
             applyShop(loaded->shop, true);
-            AppToast::success(this, QStringLiteral("Shop details saved."));
+            AppToast::success(this, t(QStringLiteral("Shop details saved.")));
             if (m_popAfter && m_setup.navigation.canPop && m_setup.navigation.canPop()) {
                 m_popAfter = false;
                 m_setup.navigation.pop();

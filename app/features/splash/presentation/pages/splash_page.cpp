@@ -20,6 +20,7 @@
 #include "core/utils/timer_awaits.h"
 #include "core/window/desktop_fullscreen_button.h"
 #include "features/splash/presentation/widgets/startup_progress_panel.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -64,7 +65,7 @@ SplashPage::SplashPage(Dependencies dependencies, QWidget* parent)
     m_logo->setAlignment(Qt::AlignCenter);
 
     auto* chrome = new QWidget(this);
-    auto* tagline = new QLabel(QStringLiteral("POS • Billing • Business"), chrome);
+    auto* tagline = new QLabel(t(QStringLiteral("POS • Billing • Business")), chrome);
     tagline->setObjectName(QStringLiteral("splashTagline"));
     tagline->setAlignment(Qt::AlignCenter);
     QPalette taglineColours = tagline->palette();

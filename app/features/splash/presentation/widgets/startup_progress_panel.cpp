@@ -5,6 +5,7 @@
 
 #include "features/splash/presentation/widgets/cross_fade_text.h"
 #include "features/splash/presentation/widgets/gradient_percent_bar.h"
+#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -12,8 +13,8 @@ StartupProgressPanel::StartupProgressPanel(QWidget* parent)
     : QWidget(parent),
       m_bar(new GradientPercentBar(this)),
       m_status(new CrossFadeText(this)),
-      m_tryAgain(new QPushButton(QStringLiteral("Try again"), this)),
-      m_openSaved(new QPushButton(QStringLiteral("Open saved shop"), this)) {
+      m_tryAgain(new QPushButton(t(QStringLiteral("Try again")), this)),
+      m_openSaved(new QPushButton(t(QStringLiteral("Open saved shop")), this)) {
     m_bar->setObjectName(QStringLiteral("startupProgressBar"));
     m_status->setObjectName(QStringLiteral("startupStatus"));
     m_tryAgain->setObjectName(QStringLiteral("startupTryAgain"));
