@@ -319,11 +319,41 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
         const auto [found, added] =
             m_billNumbers.try_emplace(textKeyText(kBillPrefix, fields->sourceId), std::uint32_t(m_billKeys.size()));
         if (added) m_billKeys.push_back(&found->first);
-        m_bills.push_back({.bill = found->second, .doc = number, .tag = m_tags.add(fields->clientTransactionId)});
+        m_bills.push_back(billEntry(found->second, number, fields->sourceId, fields->clientTransactionId));
     }
     if (const std::string recipe = recipeOf(fields); !recipe.empty()) ++m_recipes[textKeyText(kRecipePrefix, recipe)];
     if (doc && isHeldRecipeKind(fields->kind)) return doc;
     return std::nullopt;
+}
+
+std::uint32_t RecipeDocIndexDraft::tagPart(std::string_view part) {
+    if (const auto known = m_tagPartNumbers.find(part); known != m_tagPartNumbers.end()) return known->second;
+    const auto added = m_tagPartNumbers.emplace(std::string(part), std::uint32_t(m_tagParts.size())).first;
+    m_tagParts.push_back(&added->first);
+    return added->second;
+}
+
+RecipeDocIndexDraft::BillEntry RecipeDocIndexDraft::billEntry(std::uint32_t bill, std::uint32_t doc,
+                                                              const std::string& billId, const std::string& tag) {
+    // Cut at the bill only where the bill's key names it whole, so that the tag comes back from the
+    // key; a bill named twice is cut at its first, and the tail holds the second.
+    const std::string& billKey = *m_billKeys[bill];
+    const std::size_t at = billId.empty() ? std::string::npos : tag.find(billId);
+    if (at == std::string::npos || billKey.size() != kBillPrefix.size() + billId.size())
+        return {.bill = bill, .doc = doc, .tagHead = kWholeTag, .tagTail = m_wholeTags.add(tag)};
+    const std::string_view text(tag);
+    return {.bill = bill,
+            .doc = doc,
+            .tagHead = tagPart(text.substr(0, at)),
+            .tagTail = tagPart(text.substr(at + billId.size()))};
+}
+
+std::string RecipeDocIndexDraft::tagOf(const BillEntry& entry) const {
+    if (entry.tagHead == kWholeTag) return m_wholeTags.at(entry.tagTail);
+    const std::string_view bill = std::string_view(*m_billKeys[entry.bill]).substr(kBillPrefix.size());
+    std::string tag = *m_tagParts[entry.tagHead];
+    tag.append(bill).append(*m_tagParts[entry.tagTail]);
+    return tag;
 }
 
 void RecipeDocIndexDraft::stage() {
@@ -368,7 +398,7 @@ std::pair<Key, Value> RecipeDocIndexDraft::takeBill() {
     IdChunk made;
     for (; m_billsHanded < m_byBill.size() && m_bills[m_byBill[m_billsHanded]].bill == bill; ++m_billsHanded) {
         const BillEntry& entry = m_bills[m_byBill[m_billsHanded]];
-        made.add(m_keys.at(entry.doc), m_times[entry.doc], m_tags.at(entry.tag));
+        made.add(m_keys.at(entry.doc), m_times[entry.doc], tagOf(entry));
     }
     return {Key(*m_billKeys[bill]), std::move(made).toValue()};
 }

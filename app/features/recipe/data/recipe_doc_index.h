@@ -24,9 +24,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -144,11 +146,18 @@ public:
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries(std::size_t count);
 
 private:
+    // A client transaction names its bill, as a sale's does ("SALE:<bill>:<item>:<before>:<after>"):
+    // the texts on either side of the bill repeat across years of bills and are held once each.
     struct BillEntry {
-        std::uint32_t bill;  // its bill's number among m_billKeys
-        std::uint32_t doc;   // the consumption document's number among m_keys
-        std::uint32_t tag;   // its client transaction's number among m_tags
+        std::uint32_t bill;     // its bill's number among m_billKeys
+        std::uint32_t doc;      // the consumption document's number among m_keys
+        std::uint32_t tagHead;  // its client transaction up to the bill among m_tagParts; kWholeTag when apart
+        std::uint32_t tagTail;  // the rest among m_tagParts, or the whole among m_wholeTags
     };
+    static constexpr std::uint32_t kWholeTag = UINT32_MAX;
+    std::uint32_t tagPart(std::string_view part);
+    BillEntry billEntry(std::uint32_t bill, std::uint32_t doc, const std::string& billId, const std::string& tag);
+    std::string tagOf(const BillEntry& entry) const;
     // The next chunk of the first day's list not yet handed over whole.
     std::pair<stowbox::Key, stowbox::Value> takeDayChunk();
     // The list of the next bill.
@@ -159,7 +168,13 @@ private:
     std::vector<std::uint32_t> m_held;    // the documents of the kinds the store holds decoded
     std::unordered_map<std::string, std::uint32_t> m_billNumbers;  // by the bill's index key
     std::vector<const std::string*> m_billKeys;                     // by number, the keys of m_billNumbers
-    PackedTexts m_tags;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_tagPartNumbers;
+    std::vector<const std::string*> m_tagParts;  // by number, the keys of m_tagPartNumbers
+    PackedTexts m_wholeTags;  // those naming no bill, or a bill whose key holds its hash in place of its id
     BlockVector<BillEntry> m_bills;       // in the order taken
     std::vector<std::uint32_t> m_byBill;  // of m_bills, by bill once staged, as taken within a bill
     std::map<std::string, std::int64_t> m_recipes;  // by the recipe's index key

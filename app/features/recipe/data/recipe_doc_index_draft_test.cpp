@@ -30,10 +30,21 @@ struct Doc {
     std::string text;
 };
 
+// Most name their bill as a sale's do, a few twice or first; others name none.
+std::string clientTransaction(int n, const std::string& bill) {
+    const std::string item = std::string("P").append(std::to_string(n % 7));
+    switch (n % 4) {
+        case 0: return std::string("ct-").append(std::to_string(n));
+        case 1: return bill + ":" + item;
+        case 2: return "RETURN:" + bill + ":" + bill + ":" + item;
+        default: return "SALE:" + bill + ":" + item + ":0.000:" + std::to_string(1 + n % 3) + ".000";
+    }
+}
+
 // A day so busy that its list fills every chunk its group has, the last one taking the rest; sales
 // over other days too, of many bills, some without a client transaction (an untagged entry among
-// tagged ones) and two of bill ids too long for a key; their audit entries, and the recipes and
-// batches the store holds decoded.
+// tagged ones, most naming their bill) and two of bill ids too long for a key; their audit
+// entries, and the recipes and batches the store holds decoded.
 std::vector<Doc> busyDay() {
     constexpr int kBusy = int(ChunkedIdLists::kChunkEntries * ChunkedIdLists::kChunksPerGroup) + 70;
     const std::string longBill(Key::kMaxTextKeyBytes, 'L');
@@ -53,7 +64,7 @@ std::vector<Doc> busyDay() {
         Json sale{{"kind", "consumption"}, {"sourceType", "SALE"}, {"sourceId", bill},
                   {"recipeId", std::string("r").append(std::to_string(n % 3))}, {"updatedAtMs", at},
                   {"items", Json::array({{{"ingredientId", "gravy"}, {"qty", 1 + n % 3}, {"unit", "kg"}, {"cost", 2.5}}})}};
-        if (n % 5 != 0) sale["clientTransactionId"] = std::string("ct-").append(std::to_string(n));
+        if (n % 5 != 0) sale["clientTransactionId"] = clientTransaction(n, bill);
         add(std::string("s").append(std::to_string(n)), std::move(sale));
         if (n % 4 == 0)
             add(std::string("a").append(std::to_string(n)),
