@@ -15,6 +15,7 @@
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
 #include "core/data/box_files_sync.h"
+#include "core/data/making_turn.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
@@ -114,6 +115,8 @@ void RunningApp::stop() {
     m_movementIndex.reset();
     m_boxFiles.reset();
     m_recipeIndex.reset();
+    m_movementTurn.reset();
+    m_recipeTurn.reset();
     m_kitchen.reset();
     m_qrBills.reset();
     m_qrTables.reset();
@@ -205,9 +208,20 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
                                                           sl().get<ProgramQrOrderBilling>().billing());
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
         // After the window's first frames: the bills are read off the screen thread meanwhile.
+        // The movements' and the recipe documents' first walks, which a sale waits for, go at
+        // once; their second walks, which make their drafts, go one at a time after the bills'.
+        app.m_movementTurn = std::make_unique<MakingTurn>();
+        app.m_recipeTurn = std::make_unique<MakingTurn>();
+        app.m_movementIndex->setTurn(app.m_movementTurn->ticket());
+        app.m_recipeIndex->setTurn(app.m_recipeTurn->ticket());
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         QTimer::singleShot(0, app.m_movementIndex.get(), &MovementIndexRebuild::start);
+        // Once they started, when it is known which run.
+        QTimer::singleShot(0, app.m_movementTurn.get(), [&app] {
+            app.m_movementTurn->giveAfter(*app.m_billSummaries);
+            app.m_recipeTurn->giveAfter(*app.m_billSummaries, *app.m_movementIndex);
+        });
         app.m_boxFiles = std::make_unique<BoxFilesSync>(engine);
         QTimer::singleShot(0, app.m_boxFiles.get(), &BoxFilesSync::start);
         window.setCentralWidget(new MyApp({.router = router,

@@ -22,6 +22,7 @@ class AppRouterSlot;
 class AppServices;
 class BillSummariesRebuild;
 class BoxFilesSync;
+class MakingTurn;
 class MovementIndexRebuild;
 class ProgramKitchenDisplay;
 class QrOrderBillSync;
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<MovementIndexRebuild> m_movementIndex;  // the same
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<RecipeIndexRebuild> m_recipeIndex;  // over the services' recipe store: goes before it
+    // The turns of the movements' and the recipe index's second walks: one making's draft at a time.
+    std::unique_ptr<MakingTurn> m_movementTurn;
+    std::unique_ptr<MakingTurn> m_recipeTurn;
     std::unique_ptr<RootStateHolders> m_holders;
     std::unique_ptr<QrOrderTableSync> m_qrTables;
     std::unique_ptr<QrOrderBillSync> m_qrBills;

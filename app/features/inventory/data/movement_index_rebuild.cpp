@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/freed_memory.h"
+#include "core/data/making_turn.h"
 #include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "features/inventory/data/movement_index_draft.h"
@@ -44,7 +45,8 @@ std::shared_ptr<StockMovementModel> movementOf(const stowbox::Value& value) {
 // once; then every movement into a draft over no box, whose entries the screen thread takes a
 // slice at a time. Shares nothing with the screen thread but the promises.
 void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promise,
-                   std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<ListsPromise> listsPromise) {
+                   std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<ListsPromise> listsPromise,
+                   std::shared_future<void> turn) {
     constexpr int kWalks = 2;
     auto lists = std::make_shared<MovementWalkLists>(places->size());
     if (!walkPlaces(
@@ -58,6 +60,7 @@ void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promis
     }
     lists->seal();
     listsPromise->set_value(std::move(lists));
+    if (!waitForTurn(turn, promise)) return;
 
     auto made = std::make_shared<MovementIndexRebuild::Made>();
     const auto unreadable = [&](const stowbox::KeyPlace& place) { made->unreadable.push_back(place); };
@@ -109,7 +112,7 @@ void MovementIndexRebuild::start() {
     auto lists = std::make_shared<ListsPromise>();
     m_making->lists = lists->get_future().share();
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(places), std::move(lists)));
+    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(places), std::move(lists), m_turn));
 }
 
 void MovementIndexRebuild::taken() {

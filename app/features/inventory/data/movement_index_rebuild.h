@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
     ~MovementIndexRebuild() override;
     Q_DISABLE_COPY_MOVE(MovementIndexRebuild)
 
+    // The second walk, which makes the draft, waits for `turn` (MakingTurn); by default it goes at once.
+    void setTurn(std::shared_future<void> turn) { m_turn = std::move(turn); }
     // Starts the making the open put off; nothing when there is none.
     void start();
     bool running() const { return m_running; }
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<MovementBox::Making> m_making;
     // While the worker reads the movements' log, no compaction moves the frames it reads.
     std::unique_ptr<stowbox::CompactionHold> m_hold;
+    std::shared_future<void> m_turn;
     QFutureWatcher<std::shared_ptr<Made>> m_watcher;
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;

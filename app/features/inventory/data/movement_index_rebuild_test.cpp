@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/making_turn.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/held_worker_reads.h"
@@ -179,6 +182,41 @@ TEST_F(MovementIndexRebuildTest, TheOpenLeavesTheIndexToBeMadeAndTheWorkerMakesW
     const Entries made = indexEntries();
     EXPECT_TRUE(agrees(box));
     EXPECT_EQ(made, madeInPlace());
+}
+
+// The second walk, which makes the draft, waits for its turn, the first walk's lists handed over
+// meanwhile; a stop while it waits leaves the index to be made, and once the turn is given the
+// index is made whole.
+TEST_F(MovementIndexRebuildTest, TheSecondWalkWaitsItsTurnOnceTheFirstWalksListsAreHandedOver) {
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        MovementBox box = start(IndexAtOpen::madeAfterWindow);
+        MakingTurn turn;
+        MovementIndexRebuild rebuild(box);
+        rebuild.setTurn(turn.ticket());
+        std::size_t done = 0;
+        std::size_t total = 0;
+        QObject::connect(&rebuild, &MovementIndexRebuild::progressed, [&](std::size_t d, std::size_t t) {
+            done = d;
+            total = t;
+        });
+        rebuild.start();
+        // Each movement is read twice: half way, the first walk has ended and its lists follow.
+        const std::shared_ptr<MovementBox::Making> making = box.making();
+        ASSERT_TRUE(making);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return making->lists.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }, 30'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return total > 0 && done == total / 2; }, 30'000));
+        EXPECT_TRUE(rebuild.running());
+        EXPECT_LE(indexEntries().size(), 1u) << "written back before its turn";
+        if (!given) continue;  // stopped while it waits
+        turn.giveAfter();
+        ASSERT_TRUE(finish(rebuild));
+        EXPECT_FALSE(box.making());
+        EXPECT_TRUE(agrees(box));
+        EXPECT_EQ(indexEntries(), madeInPlace());
+    }
 }
 
 // Written after the snapshot, as a sale, a stock in or a pull writes them: while the worker reads,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/data/freed_memory.h"
+#include "core/data/making_turn.h"
 #include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
@@ -49,7 +50,8 @@ std::size_t firstWalkReaders() {
 // document into a draft over no box, whose entries the screen thread takes a slice at a time.
 // Shares nothing with the screen thread but the promises.
 void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
-              std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<FindsPromise> findsPromise) {
+              std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<FindsPromise> findsPromise,
+              std::shared_future<void> turn) {
     constexpr int kWalks = 2;
     std::vector<RecipeWalkFinds> found(places->readers());
     if (!walkPlacesTogether(promise, *places, kProgressEvery,
@@ -62,6 +64,7 @@ void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
     auto finds = std::make_shared<RecipeWalkFinds>(std::move(found.front()));
     for (std::size_t reader = 1; reader < found.size(); ++reader) finds->join(std::move(found[reader]));
     findsPromise->set_value(std::move(finds));
+    if (!waitForTurn(turn, promise)) return;
 
     auto made = std::make_shared<RecipeIndexRebuild::Made>();
     RecipeDocIndexDraft& draft = *made->draft;
@@ -107,7 +110,7 @@ void RecipeIndexRebuild::start() {
     m_making->total = 2 * places->size();
     m_making->done = 0;
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readDocs, std::move(places), std::move(finds)));
+    m_watcher.setFuture(QtConcurrent::run(readDocs, std::move(places), std::move(finds), m_turn));
 }
 
 void RecipeIndexRebuild::taken() {

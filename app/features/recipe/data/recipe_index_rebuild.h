@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,8 @@ public:
     ~RecipeIndexRebuild() override;
     Q_DISABLE_COPY_MOVE(RecipeIndexRebuild)
 
+    // The second walk, which makes the draft, waits for `turn` (MakingTurn); by default it goes at once.
+    void setTurn(std::shared_future<void> turn) { m_turn = std::move(turn); }
     // Starts the making the store's open put off; nothing when there is none.
     void start();
     bool running() const { return m_running; }
@@ -55,6 +58,7 @@ private:
     // While the worker reads the documents' log, and the store the places it found, no compaction
     // moves the frames they read.
     std::unique_ptr<stowbox::CompactionHold> m_hold;
+    std::shared_future<void> m_turn;
     QFutureWatcher<std::shared_ptr<Made>> m_watcher;
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;

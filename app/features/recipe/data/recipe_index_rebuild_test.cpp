@@ -7,10 +7,13 @@
 
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "core/data/making_turn.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/recipe/presentation/recipe_reports.h"
 #include "tests/support/fake_clock.h"
@@ -181,6 +184,37 @@ TEST_F(RecipeIndexRebuildTest, AStopMidWayLeavesTheIndexToBeMadeAtTheNextOpen) {
     auto reopened = open(RecipeStore::IndexAtOpen::madeNow);
     EXPECT_TRUE(agrees());
     EXPECT_EQ(reopened->consumptionForBill("B-new").size(), 1);
+}
+
+// The second walk, which makes the draft, waits for its turn: a sale reads from the first walk
+// meanwhile, a stop while it waits leaves the index to be made, and once the turn is given the
+// index is made whole.
+TEST_F(RecipeIndexRebuildTest, TheSecondWalkWaitsItsTurnWhileASaleReadsFromTheFirst) {
+    auto store = open(RecipeStore::IndexAtOpen::madeAfterWindow);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        MakingTurn turn;
+        RecipeIndexRebuild rebuild(*store);
+        rebuild.setTurn(turn.ticket());
+        std::size_t done = 0;
+        std::size_t total = 0;
+        QObject::connect(&rebuild, &RecipeIndexRebuild::progressed, [&](std::size_t d, std::size_t t) {
+            done = d;
+            total = t;
+        });
+        rebuild.start();
+        // Each document is read twice: half way, the first walk has ended.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return total > 0 && done == total / 2; }, 30'000));
+        EXPECT_EQ(store->consumptionForBill("B7").size(), 2);
+        EXPECT_TRUE(rebuild.running());
+        EXPECT_TRUE(indexEntries().size() <= 1) << "written back before its turn";
+        if (!given) continue;  // stopped while it waits
+        turn.giveAfter();
+        ASSERT_TRUE(finish(rebuild));
+        EXPECT_FALSE(store->indexMaking());
+    }
+    EXPECT_TRUE(agrees());
+    EXPECT_EQ(indexEntries(), madeInPlace());
 }
 
 // A read of the index while the worker reads makes it at once; the worker's making is then dropped.
