@@ -63,10 +63,18 @@ bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string&
                 .empty();
 }
 
+SqlStatement numberOfBillQuery(std::int64_t shopId, const std::string& billId) {
+    return {"SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND bill_id = ?", {shopId, billId}};
+}
+
+std::optional<std::string> numberIn(const SqlRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    return rows[0].text(0);
+}
+
 std::optional<std::string> numberOfBill(SqlConnection& sql, std::int64_t shopId, const std::string& billId) {
-    const SqlRows held = sql.exec("SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND bill_id = ?", {shopId, billId});
-    if (held.empty()) return std::nullopt;
-    return held[0].text(0);
+    const SqlStatement query = numberOfBillQuery(shopId, billId);
+    return numberIn(sql.exec(query.sql, query.params));
 }
 
 Release releaseBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo) {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace morvane::server {
+#include "server/storage/sql_connection.h"
 
-class SqlConnection;
+namespace morvane::server {
 
 // "25-26" for any bill made from 1 April 2025 to 31 March 2026, by the shop's clock in India.
 std::string financialYear(std::int64_t epochMs);
@@ -28,6 +28,9 @@ bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string&
 
 // The number the shop's bill `billId` holds, if any.
 std::optional<std::string> numberOfBill(SqlConnection& sql, std::int64_t shopId, const std::string& billId);
+// The statement that reads it and the number its rows hold, for a caller that sends it with others.
+SqlStatement numberOfBillQuery(std::int64_t shopId, const std::string& billId);
+std::optional<std::string> numberIn(const SqlRows& rows);
 
 enum class Release { released, unknown, inUse };
 // A counter gives back a number it was handed and did not use; it goes out again before the

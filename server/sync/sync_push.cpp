@@ -236,7 +236,13 @@ private:
     // with when the series handed that out and no other bill holds it, else the next.
     void numberBill(const std::string& id, Json& payload) {
         const std::string sent = jsonText(payload, "bill_no");
-        std::optional<std::string> number = numberOfBill(m_sql, m_shop, id);
+        std::optional<std::string> number;
+        if (const auto known = m_billNumbers.find(id); known != m_billNumbers.end()) {
+            number = std::move(known->second);
+            m_billNumbers.erase(known);
+        } else {
+            number = numberOfBill(m_sql, m_shop, id);
+        }
         if (!number && !sent.empty() && !isProvisional(sent) && claimBillNumber(m_sql, m_shop, sent, id)) number = sent;
         if (!number && (sent.empty() || sent.find('/') == std::string::npos) && !isProvisional(sent)) return;
         if (!number) {
@@ -286,7 +292,11 @@ private:
                 m_readAhead.erase(ahead);
                 return record;
             }
-        return storedRecord(m_sql, m_shop, entity, id);
+        if (entity != "bill") return storedRecord(m_sql, m_shop, entity, id);
+        // A bill's number is read with it, in one trip, for its numbering after.
+        const std::vector<SqlRows> read = m_sql.execAll({storedRecordQuery(m_shop, entity, id), numberOfBillQuery(m_shop, id)});
+        m_billNumbers[id] = numberIn(read[1]);
+        return storedRecordIn(entity, id, read[0]);
     }
 
     // A push's new movements are written together, and their sales move the stock together: two
@@ -455,6 +465,7 @@ private:
     std::optional<bool> m_blocksBelowZero;      // the shop's setting, read at the first need
     std::string m_readAheadEntity;              // the kind of the records read ahead
     std::map<std::string, std::optional<SyncedRecord>> m_readAhead;  // id → its stored copy, until taken
+    std::map<std::string, std::optional<std::string>> m_billNumbers;  // bill id → the number it held, read with it, until taken
     Json m_renames = Json::array();
     Json m_versions = Json::array();
     Json m_conflicts = Json::array();
@@ -462,10 +473,10 @@ private:
 
 }  // namespace
 
-std::int64_t lockShopChanges(SqlConnection& sql, std::int64_t shopId) {
+SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
     // SQLite's write transaction holds the whole database already.
-    const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
-    return sql.exec("SELECT change_seq FROM shops WHERE id = ?" + lock, {shopId}).at(0).integer(0);
+    return {dialect == SqlDialect::postgres ? "SELECT change_seq FROM shops WHERE id = ? FOR UPDATE" : "SELECT change_seq FROM shops WHERE id = ?",
+            {shopId}};
 }
 
 Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, const Json& body,

@@ -8,14 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/storage/sql_connection.h"
+
 namespace morvane::server {
 
-class SqlConnection;
-
-// Takes the lock of the shop's changes for the rest of the caller's write transaction and returns
-// the shop's last change number. Pushes of one shop take turns on it, so its changes are numbered
-// in the order they commit and a pull's cursor never passes one that is still to come.
-std::int64_t lockShopChanges(SqlConnection& sql, std::int64_t shopId);
+// The statement that takes the lock of the shop's changes for the rest of the caller's write
+// transaction, its one row the shop's last change number. Pushes of one shop take turns on it, so
+// its changes are numbered in the order they commit and a pull's cursor never passes one that is
+// still to come.
+SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId);
 
 // The reply without "ok": "bill_renames", "entity_versions", "conflicts". The caller holds a
 // write transaction and the lock, which gave it `lastChange`; whatever this throws leaves nothing

@@ -46,14 +46,15 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
         }
         const std::int64_t now = context.nowMs();
         // Taken before the push id is looked up, so a retry that arrives while its first copy is
-        // being written waits for it and gets its answer.
-        const std::int64_t lastChange = lockShopChanges(sql, in->shopId);
-        if (!pushId.empty()) {
-            const SqlRows kept = sql.exec("SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId});
-            if (!kept.empty()) {
-                reply = ApiReply::ok(Json::parse(kept[0].text(0), nullptr, false));
-                return;
-            }
+        // being written waits for it and gets its answer; the look-up goes with it in one trip,
+        // and runs once the lock is held.
+        std::vector<SqlStatement> reads = {lockShopChangesQuery(sql.dialect(), in->shopId)};
+        if (!pushId.empty()) reads.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
+        const std::vector<SqlRows> read = sql.execAll(reads);
+        const std::int64_t lastChange = read[0].at(0).integer(0);
+        if (!pushId.empty() && !read[1].empty()) {
+            reply = ApiReply::ok(Json::parse(read[1][0].text(0), nullptr, false));
+            return;
         }
         Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now);
         if (!pushId.empty()) {

@@ -118,7 +118,7 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // each movement written and its stock moved; the shop's last change, and the kept replies.
     // On PostgreSQL a transaction's BEGIN goes with its first statement, and the writes that no
     // statement reads back with the next one or the commit: the bill's lines go in two trips.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 10}, {"the other counter's pull", 2, 12, 4}};
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 8}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);

@@ -53,13 +53,20 @@ std::string idList(SqlDialect dialect, const std::vector<std::string>& ids) {
 
 }  // namespace
 
-std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
-                                         const std::string& id) {
-    const SqlRows rows = sql.exec(
-        "SELECT version, stamp_ms, deleted, payload, seq FROM records WHERE shop_id = ? AND entity = ? AND id = ?",
-        {shopId, entity, id});
+SqlStatement storedRecordQuery(std::int64_t shopId, const std::string& entity, const std::string& id) {
+    return {"SELECT version, stamp_ms, deleted, payload, seq FROM records WHERE shop_id = ? AND entity = ? AND id = ?",
+            {shopId, entity, id}};
+}
+
+std::optional<SyncedRecord> storedRecordIn(const std::string& entity, const std::string& id, const SqlRows& rows) {
     if (rows.empty()) return std::nullopt;
     return recordOf(entity, id, rows[0]);
+}
+
+std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
+                                         const std::string& id) {
+    const SqlStatement query = storedRecordQuery(shopId, entity, id);
+    return storedRecordIn(entity, id, sql.exec(query.sql, query.params));
 }
 
 std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,

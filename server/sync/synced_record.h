@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
 
 namespace morvane::server {
-
-class SqlConnection;
 
 struct SyncedRecord {
     std::string entity;
@@ -26,6 +25,11 @@ struct SyncedRecord {
 // The stored copy, or none.
 std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
                                          const std::string& id);
+
+// The statement that reads the stored copy and the copy its rows hold, for a caller that sends it
+// with others.
+SqlStatement storedRecordQuery(std::int64_t shopId, const std::string& entity, const std::string& id);
+std::optional<SyncedRecord> storedRecordIn(const std::string& entity, const std::string& id, const SqlRows& rows);
 
 // The stored copies of those of `ids` the shop holds, by id, read by one statement.
 std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
