@@ -4,7 +4,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <exception>
+#include <map>
 
 #include "core/printer/outbox/pending_receipts.h"
 #include "core/utils/clock.h"
@@ -12,6 +14,7 @@
 #include "features/billing/data/checkout_journal.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/domain/sale_table_bridge.h"
+#include "features/inventory/domain/consumed_lot_snap.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_stock_lines.h"
@@ -47,6 +50,13 @@ QString notWritten(const QString& message) {
 QList<SaleStockLine> givenBackBy(const BillingState& sale) {
     if (!sale.editingBill || sale.editingBill->isVoided) return {};
     return stockLinesStillSold(*sale.editingBill);
+}
+
+// Whether a lot the sale took from holds a batch number, an expiry or an MRP for the bill's lines:
+// a sale from the products' open stock alone leaves every line as it was saved.
+bool givesLotDetails(const std::map<QString, ConsumedLotSnap>& consumed) {
+    return std::any_of(consumed.begin(), consumed.end(),
+                       [](const auto& each) { return !(each.second == ConsumedLotSnap{}); });
 }
 
 // Holds the compactions the sale's writes call for until the turn after the save ends: the
@@ -225,7 +235,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
             settleTable(bill, edit);
             co_return SaleWritten{.error = commit.error, .bill = bill};
         }
-        if (withLotDetails && !commit.error && !commit.consumed.empty()) {
+        if (withLotDetails && !commit.error && givesLotDetails(commit.consumed)) {
             Bill withLots = bill;
             withLots.items =
                 billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent, commit.consumed);

@@ -128,24 +128,39 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
     }
 }
 
+// A lot's batch number and its expiry each reach the bill line, the expiry also from a lot with no
+// batch number; a sale from the product's open stock alone is not written again.
 TEST_F(BillingSaveTest, ABillIsSavedAgainWithTheBatchItsStockCameFromAndOnlyThen) {
     const QDateTime expiry = shop.stock().inDays(30);
+    const Product dal = shop.stored(QStringLiteral("dal"), 10, 80);
     shop.stock().store(test::StockTestShop::lotOf(QStringLiteral("l-tea"), tea.id, 10, QStringLiteral("B7"), expiry));
+    shop.stock().store(test::StockTestShop::lotOf(QStringLiteral("l-dal"), dal.id, 10, QString(), expiry));
+    struct Case {
+        const char* name;
+        Product product;
+        QString batchNo;
+        std::int64_t expiryMs;
+    };
+    const Case cases[] = {
+        {"tea, from batch B7", tea, QStringLiteral("B7"), expiry.toMSecsSinceEpoch()},
+        {"dal, from a lot with an expiry and no batch number", dal, QString(), expiry.toMSecsSinceEpoch()},
+        {"salt, from its open stock", salt, QString(), 0},
+    };
     const auto billRewrites = [this] { return shop.orders().bills().bills().impl()->deletedEntries(); };
-    for (const bool fromBatch : {true, false}) {
-        SCOPED_TRACE(fromBatch ? "tea, from batch B7" : "salt, from no batch");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         shop.bloc().add(ClearCartEvent{});
-        shop.add(fromBatch ? tea : salt, 1);
+        shop.add(c.product, 1);
         const std::size_t rewrites = billRewrites();
         shop.complete();
 
         ASSERT_TRUE(shop.state().billCompleted);
         const Bill bill = *shop.state().lastCompletedBill;
         ASSERT_EQ(bill.items.size(), 1);
-        EXPECT_EQ(bill.items[0].batchNo, fromBatch ? QStringLiteral("B7") : QString());
-        EXPECT_EQ(bill.items[0].expiryMs, fromBatch ? expiry.toMSecsSinceEpoch() : 0);
+        EXPECT_EQ(bill.items[0].batchNo, c.batchNo);
+        EXPECT_EQ(bill.items[0].expiryMs, c.expiryMs);
         EXPECT_EQ(shop.orders().repository().getBillById(bill.id).value(), bill);
-        EXPECT_EQ(billRewrites() - rewrites, fromBatch ? 1u : 0u);
+        EXPECT_EQ(billRewrites() - rewrites, c.expiryMs > 0 ? 1u : 0u);
     }
 }
 
