@@ -84,6 +84,9 @@ void StowboxImpl::runDiskWaitsWith(DiskWaitRunner runner) {
 }
 
 bool StowboxImpl::checkpointAheadStep() {
+    // A compaction whose copy another thread wrote is taken before any other step begins.
+    for (const auto& [name, box] : m_openBoxes)
+        if (box->endCompactionUnderWay()) return true;
     if (m_backendManager->checkpointAheadStep()) return true;
     for (const auto& [name, box] : m_openBoxes)
         if (box->compactAfterCheckpointAhead()) return true;

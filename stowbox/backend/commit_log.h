@@ -132,6 +132,9 @@ public:
     // boxes' files first, takes its outcome, waiting for it if it has not ended. A failure the
     // next step takes raises there; elsewhere it is reported, and the box refuses writes either way.
     void runDiskWaitsWith(DiskWaitRunner runner);
+    const DiskWaitRunner& diskWaitRunner() const { return m_runner; }
+    // Whether a record since the last checkpoint names the box, with bytes or only its length.
+    bool holdsRecordsOf(const StorageBackendVm& box) const { return holds(box); }
 
     // After a compaction between writes renamed its copy over `box`'s file, the copy synced: whether
     // the rename waits for the folder's next sync, which then makes every rename since durable at

@@ -862,6 +862,11 @@ public:
         if (!std::exchange(m_letGo, true)) m_release.set_value();
     }
     std::size_t handed() const { return m_handed; }
+    // Once let go: every wait handed so far has run.
+    void awaitHanded() {
+        for (std::thread& thread : m_threads) thread.join();
+        m_threads.clear();
+    }
     std::vector<std::thread::id> ranOn() {
         const std::lock_guard lock(m_mutex);
         return m_ranOn;
@@ -987,6 +992,57 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakes
     EXPECT_EQ(shop->boxes[2].impl()->deletedEntries(), 0u);
 
     expectTheCompactedStockPastAPowerCut(std::move(shop));
+}
+
+// A compaction a step begins writes and syncs its copy on the runner's thread while the shop
+// goes on. The copy replaces the box file only when the box wrote nothing meanwhile: a write
+// then has it dropped, and nothing written is lost to it, past a power cut either.
+TEST_F(CommitLogTest, ACompactionAStepBeginsCopiesOffThreadAndIsDroppedWhenItsBoxWritesMeanwhile) {
+    for (const bool writesMeanwhile : {false, true}) {
+        SCOPED_TRACE(writesMeanwhile ? "the stock written while its copy is made" : "nothing written meanwhile");
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->engine.whenCheckpointAheadWanted([] {});
+        shop->write("beside", 5);
+        for (int i = 0; i < 80; ++i) {
+            shop->boxes[1].put("same", Value(i));
+            shop->flush();
+        }
+        ASSERT_GT(shop->boxes[1].impl()->deletedEntries(), 60u) << "the compaction waits";
+        const std::string large(1 << 20, 'x');
+        for (int i = 0; i < 5; ++i) {
+            shop->boxes[0].put("large-" + std::to_string(i), Value(large));
+            shop->flush();
+        }
+        OffThreadWaits waits;
+        shop->engine.runDiskWaitsWith(waits.runner());
+        waits.letGo();
+        const std::size_t renames = m_fs->count(Op::Rename);
+        bool wroteMeanwhile = false;
+        for (std::size_t steps = 0; shop->engine.checkpointAheadStep(); ++steps) {
+            ASSERT_LT(steps, 12u);
+            waits.awaitHanded();
+            // The copy is made, and waits for the next step to take it.
+            if (writesMeanwhile && m_fs->exists(m_folder.file("stock.stowboxc"))) {
+                shop->boxes[1].put("meanwhile", Value(std::int64_t{1}));
+                wroteMeanwhile = true;
+            }
+        }
+        EXPECT_EQ(wroteMeanwhile, writesMeanwhile) << "no copy was made off the thread";
+        EXPECT_GE(waits.handed(), 4u) << "the three box files and the copy";
+        for (const std::thread::id thread : waits.ranOn()) EXPECT_NE(thread, std::this_thread::get_id());
+        EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowboxc")));
+        EXPECT_EQ(m_fs->count(Op::Rename) - renames, writesMeanwhile ? 0u : 1u);
+        EXPECT_EQ(shop->boxes[1].impl()->deletedEntries() == 0, !writesMeanwhile);
+        shop->flush();
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+        Shop reopened(m_folder.path(), m_fs);
+        EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
+        EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.boxes[1].containsKey("meanwhile"), writesMeanwhile);
+    }
 }
 
 // A compaction's rename that waits for the folder's sync is durable before any commit: the

@@ -83,6 +83,22 @@ public:
     virtual bool compactionWaitsForCheckpointAhead() { return false; }
     // Rewrites the log with the given live frames only and gives them their new offsets.
     virtual void compact(const std::vector<Frame*>& frames) = 0;
+    // Whether startCompaction leaves the copy to another thread; else it is compact().
+    virtual bool compactsOffThread() const { return false; }
+    // A compaction whose copy is written and synced on another thread while the box goes on;
+    // whether it is under way, for endCompaction to finish. A box that starts one writes its
+    // frames on meanwhile, and passes them to endCompaction as they then are.
+    virtual bool startCompaction(const std::vector<Frame*>& frames) {
+        compact(frames);
+        return false;
+    }
+    // Waits for the copy, and replaces the log by it when the box changed nothing of its file
+    // since it began: the frames then get their new offsets. Whether it replaced the log; when
+    // not, the copy is dropped and the box compacts another time.
+    virtual bool endCompaction(const std::vector<Frame*>& frames) {
+        (void)frames;
+        return false;
+    }
     virtual void clear() = 0;
     virtual void close() = 0;
     virtual void deleteFromDisk() = 0;

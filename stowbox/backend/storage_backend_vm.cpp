@@ -428,17 +428,74 @@ void StorageBackendVm::committed(std::uint64_t end) {
 }
 
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
-    if (m_compactionScheduled) return;
+    if (!readyToCompact()) return;
+    const std::vector<PlacedFrame> placed = placedInFileOrder(frames);
+    writeCompactionCopy(*m_readFile, placed);
+    takeCompactionCopy(placed);
+}
+
+bool StorageBackendVm::compactsOffThread() const {
+    return m_commitLog && m_commitLog->diskWaitRunner();
+}
+
+bool StorageBackendVm::startCompaction(const std::vector<Frame*>& frames) {
+    if (!compactsOffThread()) {
+        compact(frames);
+        return false;
+    }
+    if (!readyToCompact()) return false;
+    CompactionUnderWay started{.frames = placedInFileOrder(frames), .changes = m_changes};
+    // The frames may be gone by the time the copy is taken: only their places go along.
+    for (PlacedFrame& placed : started.frames) placed.frame = nullptr;
+    m_compactionWait.start(m_commitLog->diskWaitRunner(),
+                           [this, log = m_readFile.get(), places = started.frames] { writeCompactionCopy(*log, places); });
+    m_compacting = std::move(started);
+    return true;
+}
+
+bool StorageBackendVm::endCompaction(const std::vector<Frame*>& frames) {
+    if (!m_compacting) return false;
+    const std::exception_ptr failure = m_compactionWait.join();
+    const CompactionUnderWay started = *std::exchange(m_compacting, std::nullopt);
+    // A failed copy stays where the next open deletes it, as compact()'s does, and the flag set.
+    if (failure) std::rethrow_exception(failure);
+    const std::vector<PlacedFrame> placed = placedInFileOrder(frames);
+    const bool samePlaces = std::equal(placed.begin(), placed.end(), started.frames.begin(), started.frames.end(),
+                                       [](const PlacedFrame& now, const PlacedFrame& then) {
+                                           return now.offset == then.offset && now.length == then.length;
+                                       });
+    if (!samePlaces || m_changes != started.changes || refusesWrites() || m_commitLog->holdsRecordsOf(*this)) {
+        if (m_fs->exists(m_files.compactionCopy)) m_fs->remove(m_files.compactionCopy);
+        m_compactionScheduled = false;
+        return false;
+    }
+    takeCompactionCopy(placed);
+    return true;
+}
+
+void StorageBackendVm::dropCompactionUnderWay() {
+    if (!m_compacting) return;
+    m_compacting.reset();
+    if (m_compactionWait.join()) return;  // the next open deletes what the copy left
+    if (m_fs->exists(m_files.compactionCopy)) m_fs->remove(m_files.compactionCopy);
+    m_compactionScheduled = false;
+}
+
+bool StorageBackendVm::readyToCompact() {
+    if (m_compactionScheduled) return false;
     requireWritable();
     // A compaction can wait for the next open, which replays the commits the log keeps first.
-    if (m_commitLog && m_commitLog->keeps(m_files.name)) return;
+    if (m_commitLog && m_commitLog->keeps(m_files.name)) return false;
     if (m_commitLog) m_commitLog->settle(*this);
     // The settling ends a sync of the file another thread waited for, which may have failed.
     requireWritable();
     // Stays set when the compaction fails, so a box whose log is shorter than its index says
     // is not copied again and again while it stays open.
     m_compactionScheduled = true;
+    return true;
+}
 
+std::vector<StorageBackendVm::PlacedFrame> StorageBackendVm::placedInFileOrder(const std::vector<Frame*>& frames) {
     std::vector<PlacedFrame> placed;
     placed.reserve(frames.size());
     for (Frame* frame : frames) {
@@ -450,8 +507,10 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     const auto byOffset = [](const PlacedFrame& a, const PlacedFrame& b) { return a.offset < b.offset; };
     if (!std::is_sorted(placed.begin(), placed.end(), byOffset))
         std::sort(placed.begin(), placed.end(), byOffset);
+    return placed;
+}
 
-    writeCompactionCopy(placed);
+void StorageBackendVm::takeCompactionCopy(const std::vector<PlacedFrame>& placed) {
     // The index names the old log's offsets; a crash after the rename must not find it.
     forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
@@ -485,7 +544,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     m_compactionScheduled = false;
 }
 
-void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frames) {
+void StorageBackendVm::writeCompactionCopy(File& log, const std::vector<PlacedFrame>& frames) const {
     auto copy = m_fs->openForWrite(m_files.compactionCopy, FileSystem::WriteMode::Empty);
     // On any failure the partial copy stays where the next open deletes it; the log is untouched.
     std::uint64_t written = 0;
@@ -498,7 +557,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
         for (; next < frames.size() && frames[next].offset == end; ++next) end += frames[next].length;
         first = next;
 
-        const std::uint64_t copied = copy->copyFrom(*m_readFile, start, end - start, written);
+        const std::uint64_t copied = copy->copyFrom(log, start, end - start, written);
         if (copied < end - start) throw StowboxError(kCompactionEof, where(start + copied));
         written += copied;
     }
@@ -507,6 +566,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 }
 
 void StorageBackendVm::clear() {
+    dropCompactionUnderWay();
     requireWritable();
     if (m_commitLog) m_commitLog->settle(*this);
     requireWritable();
@@ -539,6 +599,7 @@ void StorageBackendVm::closeFiles(bool deleteLog) {
             if (!failure) failure = std::current_exception();
         }
     };
+    attempt([this] { dropCompactionUnderWay(); });
     // Before anything else can open the box and rewrite its file.
     attempt([this] {
         if (m_commitLog) m_commitLog->leave(*this);

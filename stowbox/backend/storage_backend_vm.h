@@ -5,10 +5,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "stowbox/backend/appended_tail.h"
+#include "stowbox/backend/disk_wait.h"
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/io/key_index_file.h"
 
@@ -104,6 +106,12 @@ public:
     // goes on with the old log. A compaction that failed is not tried again while the box is open.
     // A lazy box's key index goes before the rename; the box has it written anew for the new log.
     void compact(const std::vector<Frame*>& frames) override;
+    // Off the box's thread through the commit log's runner, when it has one. The copy replaces
+    // the log only when the box appended nothing meanwhile and the log named nothing of it: a
+    // record would give offsets in the old file.
+    bool compactsOffThread() const override;
+    bool startCompaction(const std::vector<Frame*>& frames) override;
+    bool endCompaction(const std::vector<Frame*>& frames) override;
     void clear() override;
     void close() override;
     // Closes the box and deletes its log; the compaction copy is not touched. A backend that was
@@ -169,7 +177,15 @@ private:
         std::uint32_t length;
         Frame* frame;
     };
-    void writeCompactionCopy(const std::vector<PlacedFrame>& frames);
+    static std::vector<PlacedFrame> placedInFileOrder(const std::vector<Frame*>& frames);
+    // Settles the commit log and marks the compaction scheduled; false when none may run now.
+    bool readyToCompact();
+    // Only reads the log through `log` and writes the copy: it may run on another thread.
+    void writeCompactionCopy(File& log, const std::vector<PlacedFrame>& frames) const;
+    // Renames the synced copy over the log and gives the frames their places in it.
+    void takeCompactionCopy(const std::vector<PlacedFrame>& frames);
+    // Before anything else changes the file: a compaction under way waits for its copy, which is dropped.
+    void dropCompactionUnderWay();
     void closeFiles(bool deleteLog);
     std::string where(std::uint64_t offset) const;
 
@@ -205,6 +221,13 @@ private:
     // syncs the file before the log forgets them.
     bool m_onlyInCommitLog = false;
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
+    // A compaction whose copy another thread writes: the frames as they were placed when it began.
+    struct CompactionUnderWay {
+        std::vector<PlacedFrame> frames;
+        std::uint64_t changes;
+    };
+    std::optional<CompactionUnderWay> m_compacting;
+    DiskWait m_compactionWait;
     // Counts the attempts to change the log's bytes or length, so that a sync waited for
     // elsewhere tells whether the file it synced is still the whole of it.
     std::uint64_t m_changes = 0;

@@ -141,8 +141,10 @@ void BoxBaseImpl::initialize() {
     m_backend->initialize(m_engine, m_keystore);
 }
 
-bool BoxBaseImpl::performCompactionIfNeeded() {
+bool BoxBaseImpl::performCompactionIfNeeded(bool offThread) {
     if (!defaultCompactionStrategy(length(), deletedEntries())) return false;
+    // The copy under way drops itself for this write; the next write calls for a new one.
+    if (m_compactionUnderWay) return false;
     if (CompactionHold::held()) {
         CompactionHold::postpone(shared_from_this());
         return false;
@@ -151,13 +153,33 @@ bool BoxBaseImpl::performCompactionIfNeeded() {
         m_compactionWaits = true;
         return false;
     }
+    if (offThread && m_backend->compactsOffThread()) {
+        m_compactionUnderWay = startCompaction();
+        return true;
+    }
     compact();
     return true;
 }
 
 bool BoxBaseImpl::compactAfterCheckpointAhead() {
     if (!std::exchange(m_compactionWaits, false) || !m_open) return false;
-    return performCompactionIfNeeded();
+    return performCompactionIfNeeded(true);
+}
+
+bool BoxBaseImpl::endCompactionUnderWay() {
+    if (!std::exchange(m_compactionUnderWay, false) || !m_open) return false;
+    endCompaction();
+    return true;
+}
+
+bool BoxBaseImpl::startCompaction() {
+    checkOpen();
+    if (m_keystore.deletedEntries() == 0) return false;
+    return m_backend->startCompaction(m_keystore.frames());
+}
+
+void BoxBaseImpl::endCompaction() {
+    if (m_backend->endCompaction(m_keystore.frames())) m_keystore.resetDeletedEntries();
 }
 
 }  // namespace stowbox

@@ -82,12 +82,17 @@ public:
     virtual void initialize();
     // Compacts when the superseded frames call for it, or once no CompactionHold stands, or after
     // the commit log's next checkpoint where it would otherwise checkpoint first; runs after every
-    // successful write. Whether it compacted now.
-    bool performCompactionIfNeeded();
+    // successful write. Whether it compacted now, or began to where `offThread` lets the backend
+    // write the copy on another thread.
+    bool performCompactionIfNeeded(bool offThread = false);
     // The compaction that waited for the commit log's checkpoint, once the log took it, when the
     // rule still calls for it (it waits again while the log still holds bytes of the box); whether
-    // it ran.
+    // it ran, or began: its copy is written on another thread where the backend can
+    // (StorageBackend::startCompaction), and endCompactionUnderWay finishes it.
     bool compactAfterCheckpointAhead();
+    // Waits for the copy of a compaction that began and takes it, or drops it when the box wrote
+    // meanwhile; whether one was under way.
+    bool endCompactionUnderWay();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.
     ChangeNotifier& notifier() { return m_notifier; }
@@ -108,6 +113,10 @@ protected:
     virtual std::size_t clearIndex();
     // Runs while the box is closing, before its files close.
     virtual void beforeClose() {}
+    // compact(), the copy left to another thread: whether it is under way.
+    virtual bool startCompaction();
+    // The end of a compaction startCompaction began.
+    virtual void endCompaction();
 
 private:
     TypeRegistry& m_engine;
@@ -119,6 +128,7 @@ private:
     Keystore m_keystore;
     bool m_open = true;
     bool m_compactionWaits = false;  // for the commit log's checkpoint ahead of need
+    bool m_compactionUnderWay = false;  // its copy written on another thread
 };
 
 }  // namespace stowbox

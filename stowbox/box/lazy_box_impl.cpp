@@ -224,6 +224,28 @@ void LazyBoxImpl::compact() {
     // would be gone for good. A compaction reads every live frame anyway; the walk costs as much.
     backend().walkInsteadOfKeyIndex(m_table);
     if (m_table.superseded() == 0) return;
+    compactLiveFrames([this](const std::vector<Frame*>& placed) {
+        backend().compact(placed);
+        return true;
+    });
+}
+
+bool LazyBoxImpl::startCompaction() {
+    checkOpen();
+    backend().walkInsteadOfKeyIndex(m_table);
+    if (m_table.superseded() == 0) return false;
+    std::vector<Frame> frames = liveFrames();
+    std::vector<Frame*> placed;
+    placed.reserve(frames.size());
+    for (Frame& frame : frames) placed.push_back(&frame);
+    return backend().startCompaction(placed);
+}
+
+void LazyBoxImpl::endCompaction() {
+    compactLiveFrames([this](const std::vector<Frame*>& placed) { return backend().endCompaction(placed); });
+}
+
+void LazyBoxImpl::compactLiveFrames(const std::function<bool(const std::vector<Frame*>&)>& rewrite) {
     std::vector<Frame> frames = liveFrames();
     std::vector<Frame*> placed;
     placed.reserve(frames.size());
@@ -249,12 +271,14 @@ void LazyBoxImpl::compact() {
         m_table.replacePlaces(places);
         m_values.movePlaces([&placeOf](const Key& key) { return *placeOf(key); });
     };
+    bool rewritten = false;
     try {
-        backend().compact(placed);
+        rewritten = rewrite(placed);
     } catch (...) {
         takePlaces();
         throw;
     }
+    if (!rewritten) return;
     takePlaces();
     m_table.resetSuperseded();
     backend().refreshKeyIndex(m_table);

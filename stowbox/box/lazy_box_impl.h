@@ -64,6 +64,11 @@ public:
     void initialize() override;
 
 private:
+    bool startCompaction() override;
+    void endCompaction() override;
+    // The live frames handed to `rewrite`, which gives them their places in the new log when it
+    // replaced the old one (true); the table and the values kept then take those places.
+    void compactLiveFrames(const std::function<bool(const std::vector<Frame*>&)>& rewrite);
     std::size_t clearIndex() override;
     // The next open reads the keys from the key index instead of walking the log.
     void beforeClose() override;
