@@ -163,7 +163,7 @@ TEST_F(KdsServerTest, ABumpIsAnsweredOnceItsHookHasEndedWhilePollsGoOn) {
 
     release->settle(true);
     // The answer shows the board as the hook left it, without an error.
-    EXPECT_EQ(bumping.answer().body, R"({"shop":"Annapurna","mode":"kitchen","tickets":[]})");
+    EXPECT_EQ(bumping.answer().body, R"({"shop":"Annapurna","mode":"kitchen","lang":"en","tickets":[]})");
 }
 
 TEST_F(KdsServerTest, RefusedAndFailingHooksAnswerTheirOwnErrors) {

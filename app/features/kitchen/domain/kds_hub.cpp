@@ -15,13 +15,14 @@ std::string jsonText(const QString& text) {
 
 }  // namespace
 
-void KdsHub::set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop) {
+void KdsHub::set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop, const QString& lang) {
     // The text is what `nlohmann::ordered_json::dump` makes of the whole snapshot, put together
     // from each ticket's own: a busy board changes a ticket or two at a time, so the others are
     // written once, not at every change.
     QHash<QString, WrittenTicket> written;
     written.reserve(tickets.size());
-    std::string text = R"({"shop":)" + jsonText(shop) + R"(,"mode":)" + jsonText(mode) + R"(,"tickets":[)";
+    std::string text = R"({"shop":)" + jsonText(shop) + R"(,"mode":)" + jsonText(mode) + R"(,"lang":)" +
+                       jsonText(lang) + R"(,"tickets":[)";
     for (qsizetype i = 0; i < tickets.size(); ++i) {
         const KdsTicket& ticket = tickets[i];
         auto found = m_written.find(ticket.id);

@@ -16,13 +16,16 @@ namespace morvane {
 
 class KdsHub final {
 public:
-    static inline const QString kInitialJson = QStringLiteral(R"({"shop":"Kitchen","mode":"customer","tickets":[]})");
+    static inline const QString kInitialJson = QStringLiteral(R"({"shop":"Kitchen","mode":"customer","lang":"en","tickets":[]})");
 
-    // `mode` is "kitchen" (the kitchen columns) or "customer" (the order board).
-    void set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop);
+    // `mode` is "kitchen" (the kitchen columns) or "customer" (the order board); `lang` is the
+    // code of the language of the counter's screens ("en", "hi", "mr"), which the display
+    // window shows too.
+    void set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop,
+             const QString& lang = QStringLiteral("en"));
 
     const QList<KdsTicket>& tickets() const { return m_tickets; }
-    // {"shop", "mode", "tickets"} without blanks.
+    // {"shop", "mode", "lang", "tickets"} without blanks.
     const QString& json() const { return m_json; }
 
     ValueNotifier<int> revision{0};

@@ -11,7 +11,7 @@ namespace {
 
 TEST(KdsHub, TheRevisionMovesOnlyWhenTheSnapshotTextChanges) {
     KdsHub hub;
-    EXPECT_EQ(hub.json(), R"({"shop":"Kitchen","mode":"customer","tickets":[]})");
+    EXPECT_EQ(hub.json(), R"({"shop":"Kitchen","mode":"customer","lang":"en","tickets":[]})");
     int told = 0;
     hub.revision.addListener([&] { ++told; });
     hub.set("customer", {}, "Kitchen");
@@ -20,7 +20,7 @@ TEST(KdsHub, TheRevisionMovesOnlyWhenTheSnapshotTextChanges) {
     const KdsTicket first{.id = "qr:1", .source = KdsSource::qr, .hero = "1"};
     hub.set("kitchen", {first}, "Ganesh Dhaba");
     EXPECT_EQ(hub.json().toStdString(),
-              R"({"shop":"Ganesh Dhaba","mode":"kitchen","tickets":[)" + first.toJson().dump() + "]}");
+              R"({"shop":"Ganesh Dhaba","mode":"kitchen","lang":"en","tickets":[)" + first.toJson().dump() + "]}");
     EXPECT_EQ(hub.revision.value(), 1);
 
     KdsTicket same = first;
@@ -37,7 +37,8 @@ TEST(KdsHub, TheTextIsTheWholeSnapshotsAfterEveryKindOfChange) {
     const auto wholeText = [](const QString& mode, const QList<KdsTicket>& tickets, const QString& shop) {
         nlohmann::ordered_json shown = nlohmann::ordered_json::array();
         for (const KdsTicket& ticket : tickets) shown.push_back(ticket.toJson());
-        return nlohmann::ordered_json{{"shop", shop.toStdString()}, {"mode", mode.toStdString()}, {"tickets", shown}}.dump();
+        return nlohmann::ordered_json{{"shop", shop.toStdString()}, {"mode", mode.toStdString()}, {"lang", "en"}, {"tickets", shown}}
+            .dump();
     };
     const KdsTicket a{.id = "kot:s1:k1", .hero = "12", .lines = {{.id = "l1", .name = "Dal", .qty = "2"}}};
     const KdsTicket b{.id = "qr:7", .source = KdsSource::qr, .hero = "7", .place = "Table \"3\""};

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/audio/spoken_order_text.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/sync/setting_reads.h"
 #include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/data/kds_server.h"
@@ -73,7 +74,7 @@ void KdsSnapshotHost::publish() {
         m_primed = true;
         m_announced = std::move(open);
     }
-    m_services.hub.set(m_services.display.mode.value(), tickets, shop);
+    m_services.hub.set(m_services.display.mode.value(), tickets, shop, AppLanguageSettings::current().code());
 }
 
 QCoro::Task<bool> KdsSnapshotHost::bump(nlohmann::ordered_json posted) {

@@ -162,19 +162,19 @@ QWidget* KdsExpoPage::toolbar() {
 
     // A kitchen login lives on this page: it has settings to reach, and nowhere to go back to.
     if (m_services.role && m_services.role() == StaffRole::kitchen) {
-        auto* settings = toolButton(QStringLiteral("kdsSettings"), QStringLiteral("Settings"), bar);
+        auto* settings = toolButton(QStringLiteral("kdsSettings"), t(QStringLiteral("Settings")), bar);
         settings->setIcon(settingsIcon(KdsStyle::kText));
         connect(settings, &QToolButton::clicked, this, [this] {
             if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings"), {}, {});
         });
         row->addWidget(settings);
     } else {
-        auto* back = toolButton(QStringLiteral("kdsBack"), QStringLiteral("Back"), bar);
+        auto* back = toolButton(QStringLiteral("kdsBack"), t(QStringLiteral("Back")), bar);
         back->setIcon(appIcon(AppIconKind::chevronLeft, KdsStyle::kText, kIconSize));
         connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
         row->addWidget(back);
     }
-    auto* title = kdsLabel(QStringLiteral("KITCHEN"), bar, KdsStyle::kText, 20, QFont::Black);
+    auto* title = kdsLabel(t(QStringLiteral("KITCHEN")), bar, KdsStyle::kText, 20, QFont::Black);
     kdsSpaced(title, 3);
     row->addWidget(title);
     row->addSpacing(18);
@@ -190,7 +190,7 @@ QWidget* KdsExpoPage::toolbar() {
     strip->setSpacing(6);
     strip->addStretch(1);
 
-    m_recall = toolButton(QStringLiteral("kdsRecall"), QStringLiteral("Recall last bump"), controls);
+    m_recall = toolButton(QStringLiteral("kdsRecall"), t(QStringLiteral("Recall last bump")), controls);
     QIcon recall = recallIcon(KdsStyle::kText);
     recall.addPixmap(recallIcon(KdsStyle::kDivider.lighter(160)).pixmap(kIconSize), QIcon::Disabled);
     m_recall->setIcon(recall);
@@ -198,7 +198,7 @@ QWidget* KdsExpoPage::toolbar() {
     connect(m_recall, &QToolButton::clicked, this, [this] { m_services.actions.recall(); });
     strip->addWidget(m_recall);
 
-    m_served = toolButton(QStringLiteral("kdsServedSwitch"), QStringLiteral("Show served"), controls);
+    m_served = toolButton(QStringLiteral("kdsServedSwitch"), t(QStringLiteral("Show served")), controls);
     m_served->setIcon(appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));
     connect(m_served, &QToolButton::clicked, this, [this] { setShowServed(!m_showServed); });
     strip->addWidget(m_served);
@@ -219,7 +219,7 @@ QWidget* KdsExpoPage::toolbar() {
     showLanguage();
     strip->addWidget(m_language);
 
-    auto* refresh = toolButton(QStringLiteral("kdsRefresh"), QStringLiteral("Refresh"), controls);
+    auto* refresh = toolButton(QStringLiteral("kdsRefresh"), t(QStringLiteral("Refresh")), controls);
     refresh->setIcon(refreshIcon(KdsStyle::kText));
     connect(refresh, &QToolButton::clicked, this, [this] {
         if (m_services.refresh) m_services.refresh(this);
@@ -240,14 +240,14 @@ QWidget* KdsExpoPage::displayButtons(QWidget* parent) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_customerScreen = kdsBarButton(QStringLiteral("Customer screen"), QStringLiteral("kdsCustomerScreen"), box);
-    m_kitchenScreen = kdsBarButton(QStringLiteral("Kitchen screen"), QStringLiteral("kdsKitchenScreen"), box);
+    m_customerScreen = kdsBarButton(t(QStringLiteral("Customer screen")), QStringLiteral("kdsCustomerScreen"), box);
+    m_kitchenScreen = kdsBarButton(t(QStringLiteral("Kitchen screen")), QStringLiteral("kdsKitchenScreen"), box);
     for (auto [button, mode] : {std::pair{m_customerScreen, "customer"}, std::pair{m_kitchenScreen, "kitchen"}}) {
         button->setCheckable(true);  // checked: the open display shows this mode
         connect(button, &QPushButton::clicked, this, [this, mode] { openDisplay(QString::fromLatin1(mode)); });
         row->addWidget(button);
     }
-    m_closeDisplay = toolButton(QStringLiteral("kdsCloseDisplay"), QStringLiteral("Close external display"), box);
+    m_closeDisplay = toolButton(QStringLiteral("kdsCloseDisplay"), t(QStringLiteral("Close external display")), box);
     m_closeDisplay->setIcon(appIcon(AppIconKind::close, KdsStyle::kText, kIconSize));
     connect(m_closeDisplay, &QToolButton::clicked, this, [this] { m_services.display.closeKds(); });
     row->addWidget(m_closeDisplay);
@@ -289,7 +289,7 @@ QWidget* KdsExpoPage::counts(QWidget* parent) {
         figure->setObjectName(QStringLiteral("kdsCount_%1").arg(kdsColumnName(column)));
         m_counts.append(figure);
         row->addWidget(figure);
-        row->addWidget(kdsLabel(QString::fromLatin1(word), box, KdsStyle::kMuted, 14, QFont::Normal));
+        row->addWidget(kdsLabel(t(QString::fromLatin1(word)), box, KdsStyle::kMuted, 14, QFont::Normal));
         row->addSpacing(12);
     }
     return box;

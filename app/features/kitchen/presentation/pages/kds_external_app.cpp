@@ -77,6 +77,18 @@ KdsExternalApp::KdsExternalApp(int port, KdsExternalTiming timing, QWidget* pare
     bannerRow->addWidget(closeBanner);
     layout->addWidget(m_banner);
 
+    m_pages = makePages();
+    layout->addWidget(m_pages, 1);
+
+    m_network.setProxy(QNetworkProxy::NoProxy);  // the counter is on this machine
+    showState();
+    m_pollTimer.setInterval(m_timing.pollMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &KdsExternalApp::poll);
+    poll();
+    m_pollTimer.start();
+}
+
+QStackedWidget* KdsExternalApp::makePages() {
     auto* kitchen = new QWidget(this);
     auto* kitchenLayout = new QVBoxLayout(kitchen);
     kitchenLayout->setContentsMargins(0, 0, 0, 0);
@@ -94,17 +106,23 @@ KdsExternalApp::KdsExternalApp(int port, KdsExternalTiming timing, QWidget* pare
     kitchenLayout->addWidget(m_expo, 1);
     m_board = new KdsCustomerBoard(&QDateTime::currentDateTime, this);
     m_board->setObjectName(QStringLiteral("kdsCustomerBoard"));
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(m_board);
-    m_pages->addWidget(kitchen);
-    layout->addWidget(m_pages, 1);
+    auto* pages = new QStackedWidget(this);
+    pages->addWidget(m_board);
+    pages->addWidget(kitchen);
+    return pages;
+}
 
-    m_network.setProxy(QNetworkProxy::NoProxy);  // the counter is on this machine
-    showState();
-    m_pollTimer.setInterval(m_timing.pollMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &KdsExternalApp::poll);
-    poll();
-    m_pollTimer.start();
+void KdsExternalApp::followLanguage(const QString& code) {
+    const AppLang lang = AppLang::fromCode(code);
+    if (lang == AppLanguageSettings::current()) return;
+    // This window keeps no settings of its own: it shows the counter's language for as long as it
+    // runs, and makes its pages anew in it.
+    AppLanguageSettings::listenable().setValue(lang);
+    QStackedWidget* old = m_pages;
+    m_pages = makePages();
+    layout()->replaceWidget(old, m_pages);
+    old->setParent(nullptr);
+    old->deleteLater();
 }
 
 int KdsExternalApp::portFromArguments(const QStringList& arguments) {
@@ -130,7 +148,7 @@ QWidget* KdsExternalApp::kitchenBar() {
     m_dot->setFixedSize(12, 12);
     m_connection = new QLabel(bar);
     m_connection->setObjectName(QStringLiteral("kdsConnection"));
-    auto* recall = kdsBarButton(QStringLiteral("Recall"), QStringLiteral("kdsRecall"), bar);
+    auto* recall = kdsBarButton(t(QStringLiteral("Recall")), QStringLiteral("kdsRecall"), bar);
     connect(recall, &QPushButton::clicked, this, [this] { post(QStringLiteral("/kds/recall"), std::nullopt); });
     m_servedToggle = kdsBarButton(QString(), QStringLiteral("kdsServedToggle"), bar);
     m_servedToggle->setCheckable(true);  // checked while served tickets show
@@ -203,7 +221,7 @@ void KdsExternalApp::post(const QString& path, const std::optional<nlohmann::ord
             if (!text) throw std::runtime_error("no answer");
             apply(*text);
         } catch (const std::exception&) {
-            m_error = kWaiting;
+            m_error = t(kWaiting);
             showState();
         }
     });
@@ -220,6 +238,8 @@ void KdsExternalApp::apply(const QString& text) {
             if (ticket.is_object()) tickets.append(KdsTicket::fromJson(ticket));
     const QString error = kdsMemberText(snapshot, "error");
     if (error.isEmpty()) m_lastBody = text;
+    // A counter of an older version says no language: the window keeps the one it shows.
+    if (const QString lang = kdsMemberText(snapshot, "lang"); !lang.isEmpty()) followLanguage(lang);
     m_shop = kdsMemberText(snapshot, "shop");
     m_mode = snapshot.contains("mode") && !snapshot["mode"].is_null() ? kdsMemberText(snapshot, "mode") : QStringLiteral("customer");
     m_tickets = std::move(tickets);

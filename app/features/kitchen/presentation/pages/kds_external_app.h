@@ -57,6 +57,11 @@ private:
     void disconnected();
     void showState();
     QWidget* kitchenBar();
+    // The kitchen page with its bar and columns, and the customers' board, in the language of the
+    // screens; sets m_expo, m_board and the bar's labels.
+    QStackedWidget* makePages();
+    // Shows the language the counter's snapshot names ("en", "hi", "mr").
+    void followLanguage(const QString& code);
 
     int m_port;
     KdsExternalTiming m_timing;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/kitchen/presentation/widgets/kds_customer_board.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/screen_png.h"
@@ -19,7 +20,7 @@ namespace {
 using test::FakeBackOffice;
 using test::ScriptedReply;
 
-QByteArray board(const char* mode, const char* shop, int count, const char* error = nullptr) {
+QByteArray board(const char* mode, const char* shop, int count, const char* error = nullptr, const char* lang = nullptr) {
     nlohmann::ordered_json tickets = nlohmann::ordered_json::array();
     for (int i = 1; i <= count; ++i) {
         KdsTicket ticket{.id = QStringLiteral("bill:b%1").arg(i), .source = KdsSource::counter,
@@ -30,11 +31,14 @@ QByteArray board(const char* mode, const char* shop, int count, const char* erro
     }
     nlohmann::ordered_json snapshot{{"shop", shop}, {"mode", mode}, {"tickets", tickets}};
     if (error) snapshot["error"] = error;
+    if (lang) snapshot["lang"] = lang;
     return QByteArray::fromStdString(snapshot.dump());
 }
 
 class KdsExternalAppTest : public ::testing::Test {
 protected:
+    // The window follows the counter's language, which is the process's: English again after.
+    void TearDown() override { AppLanguageSettings::listenable().setValue(AppLang::en); }
     void serve(const QByteArray& body) { counter.on("GET", "/kds", ScriptedReply{200, body}); }
     qsizetype polls() const {
         qsizetype count = 0;
@@ -82,6 +86,27 @@ TEST_F(KdsExternalAppTest, AppliesAChangedBoardKeepsItAndShowsARefusalUntilClose
     EXPECT_EQ(app->findChild<QPushButton*>("kdsServedToggle")->text(), "Hide served");
     EXPECT_TRUE(app->findChild<QPushButton*>("kdsServedToggle")->isChecked()) << "drawn as a switch that is on";
     EXPECT_EQ(counter.lastRequestTo("/kds/served"), std::nullopt);
+}
+
+TEST_F(KdsExternalAppTest, TheWindowShowsTheLanguageTheCountersSnapshotNames) {
+    // Its own process starts in English; the counter works in Hindi.
+    serve(board("kitchen", "Annapurna", 1, nullptr, "hi"));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->connected(); }, 5'000));
+    EXPECT_EQ(AppLanguageSettings::current(), AppLang(AppLang::hi));
+    EXPECT_EQ(text("kdsConnection"), QStringLiteral("लाइव"));
+    EXPECT_EQ(app->findChild<QPushButton*>("kdsRecall")->text(), QStringLiteral("वापस लाएँ"));
+    EXPECT_EQ(app->findChild<QPushButton*>("kdsBumpButton")->text(), QStringLiteral("शुरू करें"));
+    // One of the bar's labels, so no page made in English is left behind.
+    EXPECT_EQ(app->findChildren<QLabel*>("kdsConnection").size(), 1);
+
+    // The counter turned to English; a counter that names no language leaves the window as it is.
+    serve(board("kitchen", "Annapurna", 2, nullptr, "en"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->tickets().size() == 2; }, 5'000));
+    EXPECT_EQ(app->findChild<QPushButton*>("kdsRecall")->text(), QStringLiteral("Recall"));
+    serve(board("kitchen", "Annapurna", 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->tickets().size() == 3; }, 5'000));
+    EXPECT_EQ(AppLanguageSettings::current(), AppLang(AppLang::en));
 }
 
 TEST_F(KdsExternalAppTest, ACounterThatHangsIsPolledOnceAndShownReconnectingUntilItAnswers) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 #include "features/kitchen/presentation/widgets/kds_token_lane.h"
 
@@ -83,9 +84,9 @@ KdsCustomerBoard::KdsCustomerBoard(std::function<QDateTime()> now, QWidget* pare
 
     auto* lanes = new QHBoxLayout;
     lanes->setSpacing(0);
-    m_preparing = new KdsTokenLane(QStringLiteral("PREPARING"), QStringLiteral("We are making these"), KdsStyle::kAmber, this);
+    m_preparing = new KdsTokenLane(t(QStringLiteral("PREPARING")), t(QStringLiteral("We are making these")), KdsStyle::kAmber, this);
     m_preparing->setObjectName(QStringLiteral("kdsPreparingLane"));
-    m_ready = new KdsTokenLane(QStringLiteral("READY"), QStringLiteral("Please collect"), KdsStyle::kGreen, this);
+    m_ready = new KdsTokenLane(t(QStringLiteral("READY")), t(QStringLiteral("Please collect")), KdsStyle::kGreen, this);
     m_ready->setObjectName(QStringLiteral("kdsReadyLane"));
     lanes->addWidget(m_preparing, 1);
     lanes->addWidget(divider(this, QFrame::VLine));
@@ -104,7 +105,7 @@ KdsCustomerBoard::KdsCustomerBoard(std::function<QDateTime()> now, QWidget* pare
 void KdsCustomerBoard::setBoard(const QString& shop, const QList<KdsTicket>& tickets) {
     m_tickets = tickets;
     const QString name = shop.trimmed();
-    static_cast<ElidedLabel*>(m_shop)->setFullText(name.isEmpty() ? QStringLiteral("Order status") : name);
+    static_cast<ElidedLabel*>(m_shop)->setFullText(name.isEmpty() ? t(QStringLiteral("Order status")) : name);
     track();
 
     QList<KdsTicket> preparing;
@@ -142,6 +143,8 @@ bool KdsCustomerBoard::isFlashing(const QString& ticketId) const {
 }
 
 QString KdsCustomerBoard::clockText(const QTime& time) {
+    // Hindi and Marathi read the 24-hour clock, as their receipts do, with no English AM or PM.
+    if (AppLanguageSettings::current().usesDevanagari()) return time.toString(QStringLiteral("HH:mm"));
     const int hour = time.hour() % 12;
     return QStringLiteral("%1:%2 %3")
         .arg(hour == 0 ? 12 : hour)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 #include "features/kitchen/presentation/widgets/kds_ticket_card.h"
 
@@ -219,7 +220,7 @@ QWidget* KdsExpoView::passColumn(KdsColumn column, bool withHeader) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     if (withHeader) layout->addWidget(columnHeader(column, pass.count, box));
-    pass.clear = kdsLabel(QStringLiteral("Clear"), box, KdsStyle::kMuted, 18, QFont::DemiBold);
+    pass.clear = kdsLabel(t(QStringLiteral("Clear")), box, KdsStyle::kMuted, 18, QFont::DemiBold);
     pass.clear->setObjectName(QStringLiteral("kdsClear"));
     pass.clear->setAlignment(Qt::AlignCenter);
     layout->addWidget(pass.clear, 1);

@@ -9,6 +9,8 @@
 
 #include <limits>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 namespace {
@@ -27,10 +29,10 @@ std::int64_t elapsedMs(std::int64_t createdAtMs, const QDateTime& now) {
 
 QString KdsStyle::columnTitle(KdsColumn column) {
     switch (column) {
-    case KdsColumn::fresh: return QStringLiteral("NEW");
-    case KdsColumn::preparing: return QStringLiteral("COOKING");
-    case KdsColumn::ready: return QStringLiteral("READY");
-    case KdsColumn::served: return QStringLiteral("SERVED");
+    case KdsColumn::fresh: return t(QStringLiteral("NEW"));
+    case KdsColumn::preparing: return t(QStringLiteral("COOKING"));
+    case KdsColumn::ready: return t(QStringLiteral("READY"));
+    case KdsColumn::served: return t(QStringLiteral("SERVED"));
     }
     return {};
 }
@@ -47,17 +49,17 @@ QColor KdsStyle::columnAccent(KdsColumn column) {
 
 QString KdsStyle::buttonLabel(KdsColumn column) {
     switch (column) {
-    case KdsColumn::fresh: return QStringLiteral("START");
-    case KdsColumn::preparing: return QStringLiteral("READY");
-    case KdsColumn::ready: return QStringLiteral("PICKED UP");
-    case KdsColumn::served: return QStringLiteral("RETURN");
+    case KdsColumn::fresh: return t(QStringLiteral("START"));
+    case KdsColumn::preparing: return t(QStringLiteral("READY"));
+    case KdsColumn::ready: return t(QStringLiteral("PICKED UP"));
+    case KdsColumn::served: return t(QStringLiteral("RETURN"));
     }
     return {};
 }
 
 QString KdsStyle::age(std::int64_t createdAtMs, const QDateTime& now) {
     const std::int64_t seconds = elapsedMs(createdAtMs, now) / 1000;
-    if (seconds < 45) return QStringLiteral("NEW");
+    if (seconds < 45) return t(QStringLiteral("NEW"));
     const std::int64_t minutes = seconds / 60;
     if (minutes < 1) return QStringLiteral("%1s").arg(seconds);
     if (minutes < 60) return QStringLiteral("%1m").arg(minutes);

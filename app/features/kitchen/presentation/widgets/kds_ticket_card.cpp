@@ -4,14 +4,24 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_style_sheet.h"
 
 namespace morvane {
 
 namespace {
+
+// Where a ticket goes, as the kitchen reads it: a table's caption ("Table 3") and the counter's
+// own words in the language of the screens, a place the shop named as it stands.
+QString shownPlace(const QString& place) {
+    static const QRegularExpression kTable(QStringLiteral("^Table (.+)$"));
+    const QRegularExpressionMatch table = kTable.match(place);
+    return table.hasMatch() ? t(QStringLiteral("Table {n}"), {{QStringLiteral("n"), table.captured(1)}}) : t(place);
+}
 
 bool releasedInside(const QWidget& widget, const QMouseEvent& event) {
     return event.button() == Qt::LeftButton && widget.rect().contains(event.position().toPoint());
@@ -129,7 +139,7 @@ QWidget* KdsTicketCard::topRow(const KdsTicket& ticket) {
 
     auto* hero = new QVBoxLayout;
     hero->setSpacing(0);
-    auto* heroLabel = kdsLabel(ticket.heroLabel, top, KdsStyle::columnAccent(ticket.column), 12, QFont::Bold);
+    auto* heroLabel = kdsLabel(t(ticket.heroLabel), top, KdsStyle::columnAccent(ticket.column), 12, QFont::Bold);
     kdsSpaced(heroLabel, 1.5);
     auto* heroNumber = kdsLabel(ticket.hero, top, KdsStyle::kText, 34, QFont::Bold);
     heroNumber->setObjectName(QStringLiteral("kdsHero"));
@@ -142,7 +152,7 @@ QWidget* KdsTicketCard::topRow(const KdsTicket& ticket) {
     facts->setSpacing(2);
     m_age = kdsLabel(QString(), top, KdsStyle::kText, 18, QFont::Bold);
     m_age->setObjectName(QStringLiteral("kdsAge"));
-    auto* place = kdsLabel(ticket.place, top, KdsStyle::kText, 15, QFont::DemiBold);
+    auto* place = kdsLabel(shownPlace(ticket.place), top, KdsStyle::kText, 15, QFont::DemiBold);
     place->setObjectName(QStringLiteral("kdsPlace"));
     facts->addWidget(m_age, 0, Qt::AlignRight);
     facts->addWidget(place, 0, Qt::AlignRight);

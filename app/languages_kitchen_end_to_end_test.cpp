@@ -1,0 +1,105 @@
+// The kitchen of a restaurant that works in Hindi or Marathi: the kitchen screen opened from the
+// dashboard, with a table's ticket on it, and the display window's app reading the counter's
+// snapshot over loopback as the customers' board, show no English but names and codes.
+// Driven through the whole program as a person drives it, against the stand-in server.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTest>
+
+#include "core/i18n/app_language_settings.h"
+#include "core/service_locator.h"
+#include "core/sync/sync_service.h"
+#include "features/kitchen/data/kds_server.h"
+#include "features/kitchen/presentation/pages/kds_expo_page.h"
+#include "features/kitchen/presentation/pages/kds_external_app.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/domain/table_json.h"
+#include "tests/support/english_on_screen.h"
+#include "tests/support/event_loop_click.h"
+#include "tests/support/program_rig.h"
+
+namespace morvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using test::shownChild;
+using test::waitInEventLoop;
+
+class KitchenInALanguage : public ::testing::Test,
+                           public test::ProgramRig,
+                           public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))
+            << "a sync still runs";
+    }
+
+    // The names the fixture gives: the shop, the dish and the table.
+    const QStringList kNames = {QStringLiteral("Ganesh Dhaba"), QStringLiteral("Masala tea")};
+
+    void expectNoEnglish(const char* where, QWidget& root) {
+        const QStringList english = test::englishShown(root, kNames);
+        EXPECT_TRUE(english.isEmpty())
+            << "English on " << where << ":\n  " << english.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    // A restaurant in the language with T3 running two teas, whose ticket went to the kitchen.
+    void startWithATicketInTheKitchen() {
+        const QDateTime sent = QDateTime::currentDateTime().addSecs(-120);
+        const TableSession running{
+            .id = "s-t3", .tableId = "tbl_3", .tableLabel = "T3", .openedAt = sent, .updatedAt = sent,
+            .guestCount = 2,
+            .lines = {TableOrderLine{.lineId = "l1", .productId = "p-tea", .name = "Masala tea", .price = 30,
+                                     .quantity = 2, .kotSentQty = 2}},
+            .kots = {KotTicket{.id = "k1", .kotNumber = 1, .createdAt = sent,
+                               .lines = {KotTicketLine{.lineId = "l1", .productId = "p-tea", .name = "Masala tea",
+                                                       .quantity = 2}},
+                               .printStatus = KotPrintStatus::printed}}};
+        const DiningTable t3{.id = "tbl_3", .label = "T3", .sortOrder = 3, .status = TableStatus::runningOrder,
+                             .activeSessionId = running.id};
+        answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
+        startOnShop({{.id = "p-tea", .name = "Masala tea", .price = 30, .stock = 100}},
+                    {{"app_language_v1", stowbox::Value(std::string(GetParam()))},
+                     {"app_language_user_choice_v1", stowbox::Value(true)},
+                     {"restaurant_mode_enabled", stowbox::Value(true)},
+                     {"business_type_v1", stowbox::Value("restaurant")},
+                     {RestaurantStore::kTablesKey, stowbox::Value(Json::array({diningTableToJson(t3)}).dump())},
+                     {RestaurantStore::kSessionsKey, stowbox::Value(Json::array({tableSessionToJson(running)}).dump())},
+                     {RestaurantStore::kSeededKey, stowbox::Value(true)}});
+        signIn();
+    }
+};
+
+TEST_P(KitchenInALanguage, TheKitchenScreenAndTheDisplayWindowShowNoEnglish) {
+    ASSERT_NO_FATAL_FAILURE(startWithATicketInTheKitchen());
+    // The dashboard's tile says Kitchen in the language of the screens.
+    QWidget* kitchenTile = nullptr;
+    QWidget* tiles = shownChild<QWidget>(window, QStringLiteral("home_tiles"));
+    ASSERT_NE(tiles, nullptr) << "no tiles on the dashboard";
+    for (QWidget* tile : tiles->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (tile->accessibleName().startsWith(t(QStringLiteral("Kitchen")) + u'.')) kitchenTile = tile;
+    ASSERT_NE(kitchenTile, nullptr) << "no Kitchen tile on a restaurant's dashboard";
+    test::clickInEventLoop(kitchenTile);
+    auto* kitchen = shownChild<KdsExpoPage>(window, QStringLiteral("kdsExpoPage"));
+    ASSERT_NE(kitchen, nullptr) << "the tile did not open the kitchen";
+    ASSERT_TRUE(waitInEventLoop([&] { return shownChild<QWidget>(*kitchen, QStringLiteral("kdsBumpButton"), 0); }))
+        << "T3's ticket is not on the kitchen screen";
+    expectNoEnglish("the kitchen screen", window);
+
+    // The display window's app, polling the program's loopback server as the second window does.
+    const quint16 port = sl().get<KdsServer>().port();
+    ASSERT_GT(port, 0);
+    KdsExternalApp display(port, {.pollMs = 20, .stallMs = 2'000});
+    display.resize(1280, 720);
+    display.show();
+    ASSERT_TRUE(waitInEventLoop([&] { return display.tickets().size() == 1; })) << "no ticket in the display window";
+    EXPECT_EQ(AppLanguageSettings::current(), AppLang::fromCode(QLatin1String(GetParam())));
+    expectNoEnglish("the display window's board for customers", display);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, KitchenInALanguage, ::testing::Values("hi", "mr"));
+
+}  // namespace
+}  // namespace morvane
