@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/service_locator.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/otp_digit_boxes.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/catalog_product_tile.h"
@@ -173,6 +176,26 @@ TEST_F(AccessibilityWalk, TheWelcomeTheSignInAndTheFirstSetUpOfANewShopSayWhatEa
     test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("loginModeMobile")));
     ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("loginMobile")), nullptr) << "no sign-in by mobile";
     for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("sign-in by mobile: ") + control);
+    // The code step: its field takes the focus, says what it is, and Return checks the code.
+    server.on("POST", "/api/trial_otp_start", test::ScriptedReply::json(200, {{"ok", true}, {"phone_masked", "98xxxxxx10"}}));
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginMobile")), QStringLiteral("9876543210"));
+    QTest::keyClick(shownChild<QLineEdit>(window, QStringLiteral("loginMobile")), Qt::Key_Return);
+    auto* code = shownChild<OtpDigitBoxes>(window, QStringLiteral("loginCode"));
+    ASSERT_NE(code, nullptr) << "no code step after the number";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("sign-in's code: ") + control);
+    ASSERT_TRUE(test::waitInEventLoop([code] { return QApplication::focusWidget() == code->field(); }))
+        << "the code field does not take the focus";
+    QTest::keyClicks(code->field(), QStringLiteral("12345"));
+    QTest::keyClick(code->field(), Qt::Key_Return);
+    EXPECT_TRUE(test::waitInEventLoop([this] {
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == t(QStringLiteral("Enter the 6-digit OTP"))) return true;
+        return false;
+    })) << "Return on a short code says nothing";
+    server.on("POST", "/api/trial_activate", test::ScriptedReply::json(401, {{"ok", false}, {"error", "Wrong OTP"}}));
+    QTest::keyClicks(code->field(), QStringLiteral("6"));
+    ASSERT_TRUE(test::waitInEventLoop([this] { return server.lastRequestTo(QStringLiteral("/api/trial_activate")).has_value(); }))
+        << "the whole code was not checked";
     test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("loginModePassword")));
     QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginUsername")), QStringLiteral("owner"));
     QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginPassword")), QStringLiteral("secret"));

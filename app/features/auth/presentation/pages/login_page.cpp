@@ -302,6 +302,11 @@ QWidget* LoginPage::buildOtpFields() {
                                 .boxHeight = 52},
                                m_codeStep);
     m_code->setObjectName(QStringLiteral("loginCode"));
+    m_code->field()->setAccessibleName(t(QStringLiteral("Enter OTP")));
+    // Return checks the code as the last digit does, and says what is missing when it is short.
+    connect(m_code->field(), &QLineEdit::returnPressed, this, [this] {
+        if (!m_busy) submitMobile();
+    });
     codeColumn->addWidget(m_code);
     m_resend = new QPushButton(t(QStringLiteral("Resend OTP")), m_codeStep);
     m_resend->setObjectName(QStringLiteral("loginResend"));
@@ -556,9 +561,11 @@ void LoginPage::refresh() {
     m_numberStep->setVisible(!m_codeSent);
     m_codeStep->setVisible(m_codeSent && !missedCall);
     m_missedCallStep->setVisible(m_codeSent && missedCall);
-    const QString sentBy = m_channel == QStringLiteral("sms") ? QStringLiteral("Enter the 6-digit code sent by SMS to ")
-                                                              : QStringLiteral("Enter the 6-digit code sent on WhatsApp to ");
-    m_codeSentTo->setText(sentBy + m_maskedPhone.value_or(QStringLiteral("your number")) + QLatin1Char('.'));
+    const QList<std::pair<QString, QString>> phone = {
+        {QStringLiteral("phone"), m_maskedPhone.value_or(t(QStringLiteral("your number")))}};
+    m_codeSentTo->setText(m_channel == QStringLiteral("sms")
+                              ? t(QStringLiteral("Enter the 6-digit code sent by SMS to {phone}."), phone)
+                              : t(QStringLiteral("Enter the 6-digit code sent on WhatsApp to {phone}."), phone));
     m_code->setInputEnabled(!m_busy);
     m_resend->setEnabled(!m_busy);
     m_missedCallText->setText(t(QStringLiteral("WhatsApp could not send the code. Call {number} from {phone} and hang up "
