@@ -3,12 +3,15 @@
 # so a suite's cases share one start. A failing case is still named in the suite's output.
 set(MORVANE_GTEST_SUITES_LISTER "${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cmake")
 
-# morvane_add_gtest_suites(<target> [ONE_PROCESS] [LABELS <label>...] [ENVIRONMENT <VAR=value>...])
+# morvane_add_gtest_suites(<target> [ONE_PROCESS] [CASE_BY_CASE <suite>...] [LABELS <label>...]
+#                          [ENVIRONMENT <VAR=value>...])
 # After each build of <target> its suites are listed, so a new suite needs no configure run.
 # ONE_PROCESS registers the whole program as one test, for a program whose suites share a fixture
-# that costs far more to start than a process (a database server of its own).
+# that costs far more to start than a process (a database server of its own). CASE_BY_CASE names
+# suites whose cases each run for minutes: each case is a test of its own, started before the
+# suites, so that on two cores no such suite is left running alone at the end of the run.
 function(morvane_add_gtest_suites target)
-  cmake_parse_arguments(arg "ONE_PROCESS" "" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "ONE_PROCESS" "" "CASE_BY_CASE;LABELS;ENVIRONMENT" ${ARGN})
   # The release run tries the program's code as users get it, fully optimised in the libraries that
   # hold it; a test program's own sources are compiled at -O1, which takes a quarter less time.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
@@ -20,10 +23,13 @@ function(morvane_add_gtest_suites target)
     return()
   endif()
   set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  # Commas between the names: a list's semicolons would split the command's argument.
+  string(REPLACE ";" "," case_by_case "${arg_CASE_BY_CASE}")
   set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND "${CMAKE_COMMAND}" "-DTEST_TARGET=${target}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
                              "-DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" "-DSUITES_FILE=${listed}"
+                             "-DCASE_BY_CASE=${case_by_case}"
                              -P "${MORVANE_GTEST_SUITES_LISTER}"
                      BYPRODUCTS "${listed}"
                      VERBATIM)
