@@ -100,6 +100,13 @@ void ModalOverlay::mousePressEvent(QMouseEvent* event) {
     if (!m_closed && !m_panel->geometry().contains(event->position().toPoint())) dismissed();
 }
 
+// A layer opened by the first click of a double click lies under its second press: that press
+// is the same gesture as the one that asked for the layer, not a click beside it. A backdrop
+// clicked on purpose took the double click's first press already.
+void ModalOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
 void ModalOverlay::resizeEvent(QResizeEvent*) {
     place();
 }

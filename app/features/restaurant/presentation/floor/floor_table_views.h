@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -50,12 +51,17 @@ signals:
 
 protected:
     FloorTableWidget(FloorTableView view, QWidget* parent);
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QWidget* moreButton(const QColor& color);
 
     FloorTableView m_view;
     TableRunTimer* m_timer = nullptr;
+
+private:
+    std::optional<QPoint> m_pressedAt;  // a plain left press on this table, in screen px
 };
 
 class TableCard final : public FloorTableWidget {

@@ -82,6 +82,19 @@ protected:
         ASSERT_TRUE(button) << name.toStdString();
         click(button->button());
     }
+    static void tapCaption(TableFloorPage& page, int n) {
+        QLabel* on = find<QLabel>(*page.tableWidgets()[n], page.showsTiles() ? "floorTileCaption" : "floorCardCaption");
+        ASSERT_TRUE(on);
+        QWidget* window = page.window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on->mapTo(window, on->rect().center()));
+        QCoreApplication::processEvents();
+    }
+    static bool closeStartSheet(TableFloorPage& page) {
+        auto* sheet = page.findChild<ModalSheet*>("startTable");
+        if (sheet) sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sheet != nullptr;
+    }
     const TableSession* sessionOf(const QString& tableId) const {
         const DiningTable* table = bloc.state().tableById(tableId);
         return table ? bloc.state().activeSessionFor(*table) : nullptr;
@@ -147,6 +160,64 @@ TEST_F(TableFloorScreen, OpeningATableFromItsCardSeatsTheGuestsAndOpensTheOrder)
     ASSERT_TRUE(card->timer());
     EXPECT_TRUE(card->timer()->running());
     EXPECT_EQ(chipText(*page, "mine"), "Mine (1)");
+}
+
+// Taps go through the window, as a pointer's do: the table ignores the press so that the pull to
+// refresh may start from it, and the release must still reach it.
+TEST_F(TableFloorScreen, ATapOnATableDoesWhatItsStatusAsks) {
+    bloc.add(LoadRestaurantFloor{});
+    bloc.add(StartTableSession{"tbl_2", 2, "Ravi"});
+    bloc.add(ReserveTable{"tbl_3"});
+    for (const QSize size : {QSize(800, 900), QSize(1200, 900)}) {
+        QList<DiningTable> tables = bloc.state().tables;
+        tables[3].status = TableStatus::cleaning;
+        store.saveTables(tables);
+        bloc.add(LoadRestaurantFloor{});
+        const auto page = open(size);
+        SCOPED_TRACE(page->showsTiles() ? "tiles" : "cards");
+        tapCaption(*page, 0);
+        EXPECT_TRUE(closeStartSheet(*page)) << "an available table asks for its guests";
+        tapCaption(*page, 2);
+        EXPECT_TRUE(closeStartSheet(*page)) << "a reserved table asks for its guests";
+        tapCaption(*page, 3);
+        EXPECT_EQ(bloc.state().tables[3].status, TableStatus::available) << "a cleaned table is free at once";
+        tapCaption(*page, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.isEmpty(); })) << "a running table opens its order";
+        EXPECT_EQ(bridge->opened.last(), sessionOf("tbl_2")->id);
+        closeTop();
+        pushed.clear();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A double click on a free table opened its prompt with the first click and closed it with the
+// second, whose press fell on the prompt's backdrop: to the waiter the table did nothing.
+TEST_F(TableFloorScreen, ADoubleClickOnATableLeavesItsPromptOpen) {
+    const auto page = open({1200, 900});
+    ASSERT_TRUE(page->showsTiles());
+    QLabel* caption = find<QLabel>(*page->tableWidgets()[0], "floorTileCaption");
+    ASSERT_TRUE(caption);
+    QWidget* window = page->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, caption->mapTo(window, caption->rect().center()));
+    QCoreApplication::processEvents();
+    auto* sheet = page->findChild<ModalSheet*>("startTable");
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->isClosing());
+    EXPECT_TRUE(sheet->isVisible());
+}
+
+// Pulling the floor down to refresh may start on a table; the table under the pull is not tapped.
+TEST_F(TableFloorScreen, APullThatStartsOnATableDoesNotOpenIt) {
+    const auto page = open({1200, 900});
+    QLabel* caption = find<QLabel>(*page->tableWidgets()[0], "floorTileCaption");
+    ASSERT_TRUE(caption);
+    QWindow* window = page->window()->windowHandle();
+    const QPoint from = caption->mapTo(page->window(), caption->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(0, 40));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 40));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->findChild<ModalSheet*>("startTable"));
 }
 
 TEST_F(TableFloorScreen, TheDetailSheetOffersOnlyPagesThatExistAndActsOnTheChoice) {
