@@ -11,14 +11,15 @@
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
+#include "core/utils/due_payment_amount.h"
 #include "core/utils/money_text.h"
-#include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
+#include "core/widgets/whole_text_entry.h"
 #include "features/customer/domain/customer_repository.h"
 #include "core/i18n/app_language_settings.h"
 
@@ -27,7 +28,6 @@ namespace morvane {
 namespace {
 
 constexpr int kFormWidth = 560;
-constexpr double kMoneyWithin = 0.009;
 
 }  // namespace
 
@@ -55,10 +55,11 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     scroll.column->addWidget(box);
     scroll.column->addSpacing(8);
     scroll.column->addWidget(new InputLabel(t(QStringLiteral("Amount")), form));
-    m_amount = new QLineEdit(outstanding, form);
+    m_amount = new QLineEdit(dueAmountFieldText(m_setup.request.outstanding), form);
     m_amount->setObjectName(QStringLiteral("collect_amount"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    selectWholeTextOnEntry(m_amount);
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), form));
     amountRow->addWidget(m_amount, 1);
@@ -78,11 +79,8 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
 }
 
 void CollectPaymentPage::submit() {
-    const std::optional<double> amount = parseFiniteNumber(m_amount->text().trimmed());
-    if (!amount || !(*amount > 0)) return AppToast::warning(this, t(QStringLiteral("Enter a valid amount.")));
-    if (*amount > m_setup.request.outstanding + kMoneyWithin)
-        return AppToast::warning(this, t(QStringLiteral("Amount is more than the outstanding \u20b9")) +
-                                           groupedAmountText(m_setup.request.outstanding, 2));
+    const std::expected<double, QString> amount = paymentAgainstDue(m_amount->text(), m_setup.request.outstanding);
+    if (!amount) return AppToast::warning(this, amount.error());
     m_collect->setBusy(true);
     const auto collected =
         m_setup.customers.collectAgainstDues(m_setup.request.customerId, m_setup.request.mobile,

@@ -28,6 +28,7 @@
 #include "tests/support/fake_customer_repository.h"
 #include "tests/support/fake_file_export.h"
 #include "tests/support/screen_png.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -475,14 +476,34 @@ TEST(CustomerScreens, ThePaymentScreenTakesAnAmountUpToTheOutstanding) {
     test::FakeCustomerRepository customers;
     Navigation navigation;
     CollectPaymentPage page({.customers = customers,
-                             .request = {.customerId = "c1", .mobile = "9876543210", .outstanding = 500},
+                             .request = {.customerId = "c1", .mobile = "9876543210", .outstanding = 1250},
                              .navigation = navigation.get()});
     page.resize(1440, 900);
     page.show();
     test::saveScreenPng(page, "customer_screens", "collect_payment_1440");
     test::saveScreenPng(page, "customer_screens", "collect_payment_1280", QSize(1280, 800));
+    EXPECT_EQ(page.findChild<QLabel*>("collect_outstanding")->text(), QStringLiteral("Outstanding \u20b91,250.00"));
     auto* amount = page.findChild<QLineEdit*>("collect_amount");
-    EXPECT_EQ(amount->text(), QStringLiteral("500.00"));
+    // Written so that it reads back: a grouped "1,250.00" was refused when collected untouched.
+    EXPECT_EQ(amount->text(), QStringLiteral("1250.00"));
+    press(page, "collect_submit");
+    ASSERT_EQ(customers.collections.size(), 1);
+    EXPECT_DOUBLE_EQ(customers.collections.front().amount, 1250);
+
+    // A click into the filled field and a 5 typed read "1250.005", of which the store took 1,250.
+    customers.collections.clear();
+    test::clickThroughWindow(amount);
+    QTest::keyClicks(amount, "5");
+    EXPECT_EQ(amount->text(), QStringLiteral("5"));
+    press(page, "collect_submit");
+    ASSERT_EQ(customers.collections.size(), 1);
+    EXPECT_DOUBLE_EQ(customers.collections.front().amount, 5);
+    // Once in the field, a click places the caret to mend a digit.
+    test::clickThroughWindow(amount);
+    test::clickThroughWindow(amount, QPoint(amount->width() - 4, amount->height() / 2));
+    QTest::keyClicks(amount, "0");
+    EXPECT_EQ(amount->text(), QStringLiteral("50"));
+
     const struct {
         const char* typed;
         const char* refusal;  // none: passed on
@@ -490,9 +511,9 @@ TEST(CustomerScreens, ThePaymentScreenTakesAnAmountUpToTheOutstanding) {
         {"", "Enter a valid amount."},
         {"1,000", "Enter a valid amount."},
         {"0", "Enter a valid amount."},
-        {"500.01", "Amount is more than the outstanding \u20b9500.00"},
-        {" 500.009 ", nullptr},
-        {"0.005", nullptr},
+        {"1250.01", "Amount is more than the outstanding \u20b91,250.00"},
+        {"1250.005", "Enter a valid amount."},
+        {" 1249.99 ", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

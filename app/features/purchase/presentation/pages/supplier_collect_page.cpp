@@ -7,14 +7,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/utils/due_payment_amount.h"
 #include "core/utils/money_text.h"
-#include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
+#include "core/widgets/whole_text_entry.h"
 #include "features/purchase/domain/purchase_repository.h"
 #include "core/i18n/app_language_settings.h"
 
@@ -41,9 +42,10 @@ SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget
     owed->setFont(font);
     scroll.column->addWidget(owed);
     scroll.column->addWidget(new InputLabel(t(QStringLiteral("Amount")), form));
-    m_amount = new QLineEdit(outstanding, form);
+    m_amount = new QLineEdit(dueAmountFieldText(m_setup.request.maxAmount), form);
     m_amount->setObjectName(QStringLiteral("supplier_collect_amount"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
+    selectWholeTextOnEntry(m_amount);
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), form));
     amountRow->addWidget(m_amount, 1);
@@ -64,8 +66,8 @@ SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget
 }
 
 void SupplierCollectPage::submit() {
-    const std::optional<double> amount = parseFiniteNumber(m_amount->text().trimmed());
-    if (!amount || !(*amount > 0)) return AppToast::warning(this, t(QStringLiteral("Enter a valid amount.")));
+    const std::expected<double, QString> amount = paymentAgainstDue(m_amount->text(), m_setup.request.maxAmount);
+    if (!amount) return AppToast::warning(this, amount.error());
     m_record->setBusy(true);
     const auto paid = m_setup.purchases.collectAgainstDues(m_setup.request.supplier.id, *amount,
                                                            m_mode->currentData().toString(), m_note->text().trimmed());

@@ -1,5 +1,5 @@
 // Records one payment to a supplier, which pays its invoices down oldest first. More than the
-// outstanding is refused by the purchase store, with the outstanding named.
+// outstanding is refused, with the outstanding named, here and again by the purchase store.
 #pragma once
 
 #include <QWidget>

@@ -20,6 +20,7 @@
 #include "tests/support/fake_buying_repositories.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/screen_png.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -215,6 +216,29 @@ TEST(SupplierScreens, TheAccountSumsOnlyThisSuppliersDuesAndItsPaymentScreenChec
     EXPECT_EQ(purchases.collected[0].paymentMode, QStringLiteral("upi"));
     EXPECT_DOUBLE_EQ(purchases.collected[0].amount, 50);
     EXPECT_EQ(toast(), QStringLiteral("Payment recorded"));
+
+    // A due of a thousand and more starts written so that it reads back, and a click into it
+    // selects it whole: a 5 typed there is ₹5, not "1250.005".
+    purchases.collected.clear();
+    SupplierCollectPage large({.purchases = purchases,
+                               .request = {.supplier = metro, .maxAmount = 1250},
+                               .navigation = navigation.get()});
+    large.resize(1280, 800);
+    large.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
+    auto* largeAmount = large.findChild<QLineEdit*>("supplier_collect_amount");
+    EXPECT_EQ(largeAmount->text(), QStringLiteral("1250.00"));
+    press(large, "supplier_collect_record");
+    test::clickThroughWindow(largeAmount);
+    QTest::keyClicks(largeAmount, "5");
+    press(large, "supplier_collect_record");
+    ASSERT_EQ(purchases.collected.size(), 2u);
+    EXPECT_DOUBLE_EQ(purchases.collected[0].amount, 1250);
+    EXPECT_DOUBLE_EQ(purchases.collected[1].amount, 5);
+    largeAmount->setText("1250.01");
+    press(large, "supplier_collect_record");
+    EXPECT_EQ(toast(), QStringLiteral("Amount is more than the outstanding \u20b91,250.00"));
+    EXPECT_EQ(purchases.collected.size(), 2u);
 
     for (PurchaseInvoice& stored : purchases.invoices) stored.dueAmount = 0.004;
     SupplierDetailPage settled({.purchases = purchases, .supplier = metro, .navigation = navigation.get()});

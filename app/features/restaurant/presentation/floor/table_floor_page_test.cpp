@@ -25,6 +25,7 @@
 #include "tests/support/fake_run_ticker.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/synced_stowbox.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -85,9 +86,7 @@ protected:
     static void tapCaption(TableFloorPage& page, int n) {
         QLabel* on = find<QLabel>(*page.tableWidgets()[n], page.showsTiles() ? "floorTileCaption" : "floorCardCaption");
         ASSERT_TRUE(on);
-        QWidget* window = page.window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on->mapTo(window, on->rect().center()));
-        QCoreApplication::processEvents();
+        test::clickThroughWindow(on);
     }
     static bool closeStartSheet(TableFloorPage& page) {
         auto* sheet = page.findChild<ModalSheet*>("startTable");
@@ -197,9 +196,7 @@ TEST_F(TableFloorScreen, ADoubleClickOnATableLeavesItsPromptOpen) {
     ASSERT_TRUE(page->showsTiles());
     QLabel* caption = find<QLabel>(*page->tableWidgets()[0], "floorTileCaption");
     ASSERT_TRUE(caption);
-    QWidget* window = page->window();
-    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, caption->mapTo(window, caption->rect().center()));
-    QCoreApplication::processEvents();
+    test::doubleClickThroughWindow(caption);
     auto* sheet = page->findChild<ModalSheet*>("startTable");
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->isClosing());
