@@ -15,6 +15,9 @@ std::expected<std::vector<PurchaseLine>, QString> checkPurchaseEntry(bool suppli
         const std::optional<double> cost = typedAmount(draft.unitCost);
         if (!draft.unitCost.trimmed().isEmpty() && !cost)
             return std::unexpected(label + QStringLiteral(": enter a valid cost."));
+        // A cost left out is not a cost of 0: the invoice and the stock's value would be short of it.
+        if (draft.product && draft.unitCost.trimmed().isEmpty())
+            return std::unexpected(label + QStringLiteral(": enter the unit cost."));
         if (cost && *cost < 0) return std::unexpected(label + QStringLiteral(": cost cannot be negative."));
         const std::optional<double> selling = typedAmount(draft.sellingPrice);
         if (selling && *selling < 0) return std::unexpected(label + QStringLiteral(": selling price cannot be negative."));

@@ -62,15 +62,21 @@ TEST(PurchaseEntryRules, AQuantityIsRoundedForWhatItStandsFor) {
 }
 
 TEST(PurchaseEntryRules, ChoosingAProductFillsOnlyBlankPrices) {
+    // An item never bought before has no cost yet: its selling price is not one.
     PurchaseLineDraft fresh;
     fresh.choose(productOf("Tea", "pcs", 0, 45));
-    EXPECT_EQ(fresh.unitCost, QStringLiteral("45.00"));
+    EXPECT_EQ(fresh.unitCost, QString());
     EXPECT_EQ(fresh.sellingPrice, QStringLiteral("45.00"));
     EXPECT_EQ(fresh.mrp, QString());
 
     PurchaseLineDraft pack;
     pack.choose(boxOf12());
     EXPECT_EQ(pack.unitCost, QStringLiteral("120.00"));
+    Product firstBox = boxOf12();
+    firstBox.purchasePrice = 0;
+    PurchaseLineDraft firstPack;
+    firstPack.choose(firstBox);
+    EXPECT_EQ(firstPack.unitCost, QString());
 
     PurchaseLineDraft typed;
     typed.unitCost = "38";
@@ -110,6 +116,8 @@ TEST(PurchaseEntryRules, TheChecksComeInTheirOrder) {
         {"no number", true, "  ", {draftOf(rice, "1")}, "Invoice number required."},
         {"a blank line's bad cost", true, "P1", {draftOf(rice, "1"), emptyBadCost}, "Line: enter a valid cost."},
         {"a negative cost", true, "P1", {draftOf(rice, "1", "-5")}, "Rice: cost cannot be negative."},
+        {"no cost", true, "P1", {draftOf(rice, "1", " ")}, "Rice: enter the unit cost."},
+        {"a cost of nothing, typed", true, "P1", {draftOf(rice, "1", "0")}, nullptr},
         {"a negative selling price", true, "P1", {negativeSelling}, "Rice: selling price cannot be negative."},
         {"a rate above 100", true, "P1", {rateAbove100}, "Rice: enter a GST rate from 0 to 100."},
         {"a rate that is no number", true, "P1", {rateNoNumber}, "Rice: enter a GST rate from 0 to 100."},

@@ -32,8 +32,10 @@ std::optional<PurchaseLine> PurchaseLineDraft::toLine() const {
 
 void PurchaseLineDraft::choose(const Product& chosen) {
     product = chosen;
-    if (unitCost.trimmed().isEmpty()) {
-        const double piece = chosen.purchasePrice > 0 ? chosen.purchasePrice : chosen.price;
+    // What the shop paid for the item so far; never its selling price, which a hurried save would
+    // keep as the cost of the stock and so show every later sale of it without profit.
+    if (unitCost.trimmed().isEmpty() && chosen.purchasePrice > 0) {
+        const double piece = chosen.purchasePrice;
         unitCost = fixedNumberText(chosen.hasPurchasePack() ? piece * chosen.unitsPerPurchase : piece, 2);
     }
     if (sellingPrice.trimmed().isEmpty()) sellingPrice = fixedNumberText(chosen.price, 2);

@@ -29,7 +29,8 @@ struct PurchaseLineDraft {
     // without a product or without a quantity above 0.
     std::optional<PurchaseLine> toLine() const;
     // Takes the product and fills the blank prices and GST rate from it; text already typed stays.
-    // A pack's cost is its pieces' purchase price (else the selling price) times the pieces in it.
+    // The cost is the item's purchase price (for a pack, times the pieces in it); an item bought
+    // for the first time leaves it blank.
     void choose(const Product& chosen);
     // The typed GST rate, 0 when blank or no rate from 0 to 100 (which the entry's check refuses).
     double rate() const;

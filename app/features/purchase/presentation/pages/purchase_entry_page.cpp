@@ -25,6 +25,7 @@
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
+#include "core/widgets/whole_text_entry.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/product/domain/product_repository.h"
 #include "features/purchase/domain/purchase_entry_check.h"
@@ -98,6 +99,7 @@ PurchaseEntryPage::PurchaseEntryPage(Setup setup, QWidget* parent)
     auto* validator = new QDoubleValidator(m_paid);
     validator->setNotation(QDoubleValidator::StandardNotation);
     m_paid->setValidator(validator);
+    selectWholeTextOnEntry(m_paid);
     connect(m_paid, &QLineEdit::textChanged, this, [this] { refreshTotals(); });
     m_notes = new QPlainTextEdit;
     m_notes->setObjectName(QStringLiteral("purchase_notes"));

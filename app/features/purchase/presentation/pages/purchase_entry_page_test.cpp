@@ -21,6 +21,7 @@
 #include "tests/support/fake_buying_repositories.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/stock_screen_shop.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -116,6 +117,49 @@ TEST_F(PurchaseEntryPageTest, TheProductPickerIsInNameOrderAndFindsByAnyPartOfTh
     QTest::keyClicks(picker->lineEdit(), "zzz");
     QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(picker->currentText(), "Bath Soap");
+}
+
+// The unit cost came filled with the item's selling price, and a click into a filled field and a
+// figure typed joined the two: "10.00" and an 8 read "10.008".
+TEST_F(PurchaseEntryPageTest, TheCostStartsFromWhatTheItemCostAndTypingReplacesIt) {
+    auto page = open();
+    auto* product = child<QComboBox>(*page, "purchase_line_0_product");
+    product->setCurrentIndex(product->findText("Basmati Rice 5kg"));
+    auto* cost = child<QLineEdit>(*page, "purchase_line_0_cost");
+    EXPECT_EQ(cost->text(), QStringLiteral("42.00"));  // what it cost, not its price of 100
+    auto* quantity = child<QLineEdit>(*page, "purchase_line_0_qty");
+    test::clickThroughWindow(quantity);
+    QTest::keyClicks(quantity, "5");
+    test::clickThroughWindow(cost);
+    QTest::keyClicks(cost, "38");
+    EXPECT_EQ(quantity->text(), QStringLiteral("5"));
+    EXPECT_EQ(cost->text(), QStringLiteral("38"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_subtotal")->text(), QStringLiteral("\u20b9190.00"));
+
+    // Dal was never bought: no cost to start from, and none is made up at the save.
+    QTest::mouseClick(child<QPushButton>(*page, "purchase_add_line"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    fillLine(*page, 1, "dal", "2");
+    EXPECT_EQ(child<QLineEdit>(*page, "purchase_line_1_cost")->text(), QString());
+    save(*page);
+    EXPECT_EQ(shop.lastToast()->message, QStringLiteral("dal: enter the unit cost."));
+    EXPECT_TRUE(purchases.created.empty());
+    type(*page, "purchase_line_1_cost", "20");
+    auto* paid = child<QLineEdit>(*page, "purchase_paid");
+    test::clickThroughWindow(paid);
+    QTest::keyClicks(paid, "100");
+    EXPECT_EQ(child<QLabel>(*page, "purchase_due")->text(), QStringLiteral("\u20b9130.00"));
+    save(*page);
+    ASSERT_EQ(purchases.created.size(), 1u);
+    const PurchaseInvoice& saved = purchases.created[0];
+    ASSERT_EQ(saved.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(saved.lines[0].qty, 5);
+    EXPECT_DOUBLE_EQ(saved.lines[0].unitCost, 38);
+    EXPECT_DOUBLE_EQ(saved.lines[1].qty, 2);
+    EXPECT_DOUBLE_EQ(saved.lines[1].unitCost, 20);
+    EXPECT_DOUBLE_EQ(saved.subtotal, 230);  // 5 × 38 + 2 × 20
+    EXPECT_DOUBLE_EQ(saved.paidAmount, 100);
+    EXPECT_DOUBLE_EQ(saved.dueAmount, 130);
 }
 
 TEST_F(PurchaseEntryPageTest, FiveLinesSaveAsOneInvoiceDatedAtMidnightWithPacksInPieces) {

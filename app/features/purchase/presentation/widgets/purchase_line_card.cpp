@@ -16,6 +16,7 @@
 #include "core/billing/qty.h"
 #include "core/i18n/shown_time.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/whole_text_entry.h"
 #include "core/i18n/app_language_settings.h"
 
 namespace morvane {
@@ -28,6 +29,7 @@ QLineEdit* amountField(const QString& text, const QString& name, QWidget* parent
     auto* validator = new QDoubleValidator(field);
     validator->setNotation(QDoubleValidator::StandardNotation);
     field->setValidator(validator);
+    selectWholeTextOnEntry(field);
     return field;
 }
 
