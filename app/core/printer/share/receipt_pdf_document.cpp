@@ -323,6 +323,11 @@ private:
             for (const auto& [name, amount] : {std::pair{"CASH", bill.cashAmount}, std::pair{"UPI", bill.upiAmount},
                                                std::pair{"CARD", bill.cardAmount}, std::pair{"DUE", bill.dueAmount}})
                 if (counts(amount)) amountRow(QString::fromLatin1(name), amount);
+        // The cash handed over and the change given back, as the printed receipt says them.
+        if (const double change = bill.changeGiven(); !creditNote && change > 0) {
+            amountRow(label("Cash received"), bill.cashReceived);
+            amountRow(label("Change to return"), change);
+        }
         if (counts(bill.totalYouSaved())) text(bill.youSavedBanner(), 12, true, Qt::AlignHCenter);
     }
 

@@ -59,6 +59,8 @@ QHash<QString, QString> pageLabels() {
         {"Service charge", t("Service charge")},
         {"Round off", t("Round off")},
         {"GRAND TOTAL", t("GRAND TOTAL")},
+        {"Cash received", t("Cash received")},
+        {"Change to return", t("Change to return")},
         {"Scan UPI", t("Scan UPI")},
         {"Scan to Pay", t("Scan to Pay")},
         {"Amount", t("Amount")},

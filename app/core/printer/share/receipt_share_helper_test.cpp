@@ -111,6 +111,13 @@ TEST_F(ReceiptShareHelperTest, EachBillShowsItsOwnRows) {
          {"IGST (5%) Rs. 0.96"},
          {"CGST", "GST Rs."}},
         {"no GST", [](Bill&) {}, {}, {"GST"}},
+        // ₹20.00 paid with a ₹2,000 note: ₹1,980.00 back, the amounts grouped as India writes them.
+        {"cash with change", [](Bill& b) { b.cashReceived = 2000; },
+         {"CASH Rs. 20.00", "Cash received Rs. 2,000.00", "Change to return Rs. 1,980.00"}, {}},
+        {"cash handed over exactly", [](Bill& b) { b.cashReceived = 20; }, {"CASH Rs. 20.00"}, {"Cash received", "Change"}},
+        {"a split with change from its cash",
+         [](Bill& b) { b.total = 1250; b.upiAmount = 1000; b.cashAmount = 250; b.cashReceived = 500; },
+         {"CASH Rs. 250.00", "UPI Rs. 1,000.00", "Cash received Rs. 500.00", "Change to return Rs. 250.00"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +141,13 @@ TEST_F(ReceiptShareHelperTest, TheDiningLayoutShowsItsSubTotalTaxesAndDiscount) 
     EXPECT_TRUE(text.contains("GST (18%) Rs. 5.40"));
     EXPECT_TRUE(text.contains("Discount Amt Rs. -2.00"));
     EXPECT_TRUE(text.contains("GRAND TOTAL"));
+
+    // 30.00 + 5.40 − 2.00 = 33.40, paid with ₹100: ₹66.60 back.
+    b.total = b.cashAmount = 33.4;
+    b.cashReceived = 100;
+    const QString paid = squeezed(pdfText(pdf(b)));
+    EXPECT_TRUE(paid.contains("Cash received Rs. 100.00")) << paid.toStdString();
+    EXPECT_TRUE(paid.contains("Change to return Rs. 66.60"));
 }
 
 TEST_F(ReceiptShareHelperTest, ALineSavedWithoutItsVariantAndUnitTakesThemFromTheCatalogue) {
