@@ -46,8 +46,18 @@ void SwitchRow::setSubtitle(const QString& subtitle) {
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
+void SwitchRow::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void SwitchRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void SwitchRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled()) {
+    if (m_tap.release(*event, *this) && isEnabled()) {
         m_switch->toggle();
         emit toggled(m_switch->isChecked());
     }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/widgets/tap_gesture.h"
+
 class QCheckBox;
 class QLabel;
 
@@ -27,11 +29,14 @@ signals:
     void toggled(bool on);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QCheckBox* m_switch;
     QLabel* m_subtitle;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -9,10 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
 
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
@@ -20,6 +17,7 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/money_text.h"
 #include "core/widgets/app_refresh.h"
+#include "core/widgets/tap_gesture.h"
 #include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
@@ -57,27 +55,20 @@ FloorTableWidget::FloorTableWidget(FloorTableView view, QWidget* parent) : QWidg
     setCursor(Qt::PointingHandCursor);
 }
 
-// The press goes on to the floor's pull to refresh, which may start from a table; so a tap is a
-// press and a release of this table's own that stayed within the pull's slop.
+// The press goes on to the floor's pull to refresh, which may start from a table.
 void FloorTableWidget::mousePressEvent(QMouseEvent* event) {
-    m_pressedAt.reset();
-    if (event->button() == Qt::LeftButton) m_pressedAt = event->globalPosition().toPoint();
+    m_tap.press(*event);
     event->ignore();
 }
 
-// The second press of a double click is not a second tap: the first one's action has begun, and
-// its release must not act again on what the table shows now.
 void FloorTableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_pressedAt.reset();
+    m_tap.doubleClick();
     event->ignore();
 }
 
 void FloorTableWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const std::optional<QPoint> pressedAt = std::exchange(m_pressedAt, std::nullopt);
-    if (event->button() != Qt::LeftButton || !pressedAt || !rect().contains(event->position().toPoint())) return;
-    const QPoint moved = event->globalPosition().toPoint() - *pressedAt;
-    if (std::max(std::abs(moved.x()), std::abs(moved.y())) > AppRefresh::kDragSlop) return;
-    emit tapped();
+    static_assert(TapGesture::kMoveSlop <= AppRefresh::kDragSlop, "a pull of the floor is never a tap on a table");
+    if (m_tap.release(*event, *this)) emit tapped();
 }
 
 // A right click is the desktop's long press.

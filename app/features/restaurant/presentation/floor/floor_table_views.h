@@ -4,13 +4,13 @@
 #pragma once
 
 #include <QColor>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/restaurant/domain/dining_table.h"
 #include "features/restaurant/domain/table_session.h"
 #include "features/restaurant/presentation/floor/floor_sheet_actions.h"
@@ -61,7 +61,7 @@ protected:
     TableRunTimer* m_timer = nullptr;
 
 private:
-    std::optional<QPoint> m_pressedAt;  // a plain left press on this table, in screen px
+    TapGesture m_tap;
 };
 
 class TableCard final : public FloorTableWidget {

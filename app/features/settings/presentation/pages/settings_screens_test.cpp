@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@
 #include "tests/support/fake_file_export.h"
 #include "tests/support/held_sync.h"
 #include "tests/support/screen_png.h"
+#include "tests/support/window_click.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
 
@@ -395,6 +398,30 @@ TEST_F(SettingsScreensTest, GstOnOffersItsGstinRowAndTheHubSaysHowItIsCharged) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page->gstPage(), nullptr);
     EXPECT_EQ(child<SettingsRow>(*page, "settings_gst")->subtitleText(), "On · added on the bill");
+}
+
+// The second half of a double click whose first half opened the GST page lands on what the page
+// put under the pointer: a release on the "GST on bills" row without a press of its own turned
+// GST on. A click on the row's words is the user's own, and flips it as every switch row does.
+TEST_F(SettingsScreensTest, GstChangesOnlyByAClickOfItsOwnRow) {
+    auto page = hub();
+    test::clickThroughWindow(child(*page, "settings_gst"));
+    ASSERT_NE(page->gstPage(), nullptr);
+    QLabel* words = child<SettingsRow>(*page->gstPage(), "settings_gst_on_bills")->subtitleLabel();
+    ASSERT_EQ(words->text(), "Off until you turn this on. Bills then stay plain amounts.");
+    const QPointF at = words->rect().center();
+    QMouseEvent secondPress(QEvent::MouseButtonDblClick, at, words->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, words->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(words, &secondPress);
+    QApplication::sendEvent(words, &release);
+    EXPECT_FALSE(profile.gstOnBills());
+
+    test::clickThroughWindow(words);
+    EXPECT_TRUE(profile.gstOnBills());
+    test::doubleClickThroughWindow(words);
+    EXPECT_FALSE(profile.gstOnBills()) << "a double click is one flip";
 }
 
 TEST_F(SettingsScreensTest, TheHubIsAGridOfCardsOnADesktopWindowAndAListToPullBelow) {

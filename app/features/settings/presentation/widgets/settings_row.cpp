@@ -144,8 +144,20 @@ void SettingsRow::setDivider(bool shown) {
     restyle();
 }
 
+void SettingsRow::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QFrame::mousePressEvent(event);
+}
+
+void SettingsRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
+// A row acts on a tap of its own only: the second half of a double click that opened a page lands
+// on the row the page put under the pointer, and would flip its switch.
 void SettingsRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (m_tap.release(*event, *this) && m_onTap) m_onTap();
 }
 
 }  // namespace morvane

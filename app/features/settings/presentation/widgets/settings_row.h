@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
+
 class QIcon;
 class QLabel;
 class QVBoxLayout;
@@ -45,6 +47,8 @@ public:
     QLabel* subtitleLabel() const { return m_subtitle; }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -59,6 +63,7 @@ private:
     QVBoxLayout* m_texts;
     QLabel* m_chevron;
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane
