@@ -20,6 +20,7 @@
 #include "features/billing/presentation/widgets/modal_sheet.h"
 #include "tests/support/checkout_screen_rig.h"
 #include "tests/support/event_loop_click.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -39,6 +40,13 @@ struct Checkout {
     void type(const char* field, const QString& text) {
         QLineEdit* edit = child<QLineEdit>(field);
         edit->selectAll();
+        QTest::keyClicks(edit, text);
+        rig.settle();
+    }
+    // As the cashier does it: a click into the field as it stands, then the figure.
+    void typeAfterAClick(const char* field, const QString& text) {
+        QLineEdit* edit = child<QLineEdit>(field);
+        test::clickThroughWindow(edit);
         QTest::keyClicks(edit, text);
         rig.settle();
     }
@@ -207,6 +215,8 @@ TEST(CheckoutPaymentTest, ASplitTenderIsSavedAsTyped) {
 }
 
 // The bill keeps the cash handed over beside its cash tender, so its receipt can say the change.
+// The cash received starts as the total; a note typed after a click into it joined the total
+// ("4302000"), and the bill kept lakhs of change.
 TEST(CheckoutPaymentTest, CashBeyondTheTotalIsChangeAndNotPartOfTheBill) {
     const struct {
         double price;
@@ -224,7 +234,8 @@ TEST(CheckoutPaymentTest, CashBeyondTheTotalIsChangeAndNotPartOfTheBill) {
         c.rig.addToCart("rice", k.price);
         c.open();
         EXPECT_EQ(c.child<QLineEdit>("checkoutReceived")->text(), QString::fromLatin1(k.opens));
-        c.type("checkoutReceived", QString::fromLatin1(k.received));
+        c.typeAfterAClick("checkoutReceived", QString::fromLatin1(k.received));
+        EXPECT_EQ(c.child<QLineEdit>("checkoutReceived")->text(), QString::fromLatin1(k.received));
         EXPECT_EQ(c.child<QLabel>("checkoutPayChange")->text(), QString::fromUtf8(k.changeLine));
         c.pressSave();
         ASSERT_EQ(c.rig.sale.bills().size(), 1);

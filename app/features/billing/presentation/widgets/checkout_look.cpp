@@ -11,6 +11,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/contrast.h"
+#include "core/widgets/whole_text_entry.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
 
 namespace morvane {
@@ -114,6 +115,8 @@ QLineEdit* moneyField(const QString& objectName, QWidget* parent, const QString&
     field->setPlaceholderText(hint);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     addFieldAffixes(field, prefix, suffix);
+    // The cash received starts as the total: a note typed after a click must replace it.
+    selectWholeTextOnEntry(field);
     QObject::connect(field, &QLineEdit::textChanged, field,
                      [field](const QString& text) { markFieldError(field, !isCheckoutMoney(text)); });
     return field;
