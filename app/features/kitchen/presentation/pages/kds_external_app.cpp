@@ -120,7 +120,7 @@ void KdsExternalApp::followLanguage(const QString& code) {
     AppLanguageSettings::listenable().setValue(lang);
     QStackedWidget* old = m_pages;
     m_pages = makePages();
-    layout()->replaceWidget(old, m_pages);
+    delete layout()->replaceWidget(old, m_pages);  // the old page's place in the layout
     old->setParent(nullptr);
     old->deleteLater();
 }
