@@ -28,7 +28,8 @@ const std::set<std::string, std::less<>> kTextSetters = {
 // Widgets and the program's own helpers that show the words they are made with.
 const std::set<std::string, std::less<>> kTextWidgets = {
     "QLabel",       "QPushButton", "QCheckBox",  "QRadioButton", "QGroupBox", "QAction", "PrimaryButton",
-    "InputLabel",   "StepScaffold", "ChoicePageBar", "FormField", "SwitchRow", "plainLabel", "textLabel"};
+    "InputLabel",   "StepScaffold", "ChoicePageBar", "FormField", "SwitchRow", "plainLabel", "textLabel",
+    "waCentredText"};
 // Class::function pairs that show a message.
 const std::set<std::string, std::less<>> kMessages = {
     "QMessageBox::information", "QMessageBox::warning", "QMessageBox::critical", "QMessageBox::question",

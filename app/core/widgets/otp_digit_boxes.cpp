@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 
@@ -46,6 +47,7 @@ public:
 OtpDigitBoxes::OtpDigitBoxes(Setup setup, QWidget* parent)
     : QWidget(parent), m_setup(std::move(setup)), m_field(new QLineEdit(this)) {
     m_field->setObjectName(QStringLiteral("otp_digits"));
+    m_field->setAccessibleName(t(QStringLiteral("Enter OTP")));
     m_field->setValidator(new DigitsOnly(m_field));
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);

@@ -302,7 +302,6 @@ QWidget* LoginPage::buildOtpFields() {
                                 .boxHeight = 52},
                                m_codeStep);
     m_code->setObjectName(QStringLiteral("loginCode"));
-    m_code->field()->setAccessibleName(t(QStringLiteral("Enter OTP")));
     // Return checks the code as the last digit does, and says what is missing when it is short.
     connect(m_code->field(), &QLineEdit::returnPressed, this, [this] {
         if (!m_busy) submitMobile();

@@ -162,6 +162,7 @@ QWidget* TrialOnboardingPage::buildProfileSteps() {
     auto* header = new QHBoxLayout;
     m_back = new QToolButton(steps);
     m_back->setObjectName(QStringLiteral("trialBack"));
+    m_back->setAccessibleName(t(QStringLiteral("Back")));
     m_back->setIcon(appIcon(AppIconKind::arrowBack, QColor::fromRgba(WaColors::kInk), 22));
     m_back->setAutoRaise(true);
     connect(m_back, &QToolButton::clicked, this, &TrialOnboardingPage::backFromProfile);
@@ -208,6 +209,7 @@ QWidget* TrialOnboardingPage::buildShopBody() {
     m_shopName = new QLineEdit(body);
     m_shopName->setObjectName(QStringLiteral("trialShopName"));
     m_shopName->setPlaceholderText(t(QStringLiteral("Enter your shop name")));
+    m_shopName->setAccessibleName(t(QStringLiteral("Shop Name")));
     m_shopName->setMinimumHeight(52);
     m_shopName->setFont(waSans(600, 16));
     m_shopName->addAction(appIcon(AppIconKind::parcel, QColor::fromRgba(WaColors::kMuted), 20),

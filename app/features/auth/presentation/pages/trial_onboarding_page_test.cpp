@@ -24,6 +24,7 @@
 #include "features/auth/presentation/widgets/business_type_card.h"
 #include "features/auth/presentation/widgets/wa_otp_page.h"
 #include "features/auth/presentation/widgets/wa_pill_button.h"
+#include "tests/support/nameless_controls.h"
 #include "tests/support/sign_in_screen_test.h"
 
 namespace morvane {
@@ -64,6 +65,7 @@ protected:
         server.on("POST", "/api/trial_otp_start", ScriptedReply::json(200, std::move(sendReply)));
         QTest::mouseClick(child<WaPillButton>("waGetStarted"), Qt::LeftButton);
         ASSERT_EQ(m_page->step(), TrialStep::phone);
+        EXPECT_EQ(test::namelessControlsOnShow(*m_page), QStringList{});
         QTest::keyClicks(field("waMobile"), "9876543210");
         QTest::mouseClick(child<WaPillButton>("waSend"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_page->step() == TrialStep::otp; }));
@@ -96,6 +98,7 @@ TEST_F(TrialOnboardingPageTest, AForcedSignOutReasonShowsOnTheWelcomePageOnce) {
 TEST_F(TrialOnboardingPageTest, ANewShopGoesFromWelcomeThroughItsProfileToTheSplash) {
     open();
     ASSERT_NO_FATAL_FAILURE(reachCodePage());
+    EXPECT_EQ(test::namelessControlsOnShow(*m_page), QStringList{});
     const Json sent = lastBody("/api/trial_otp_start");
     EXPECT_EQ(sent["mobile"], "98765 43210");  // as the grouped field shows it
     EXPECT_FALSE(sent.contains("purpose"));
@@ -110,6 +113,7 @@ TEST_F(TrialOnboardingPageTest, ANewShopGoesFromWelcomeThroughItsProfileToTheSpl
     EXPECT_EQ(error(), "");
     EXPECT_EQ(child<QLabel>("trialStepPill")->text(), "Step 1 of 2");
     EXPECT_FALSE(child<QToolButton>("trialBack")->isHidden());
+    EXPECT_EQ(test::namelessControlsOnShow(*m_page), QStringList{});
 
     QTest::keyClicks(field("trialShopName"), " A ");
     pressCta();

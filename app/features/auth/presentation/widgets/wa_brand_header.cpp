@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/app_icon.h"
 #include "features/auth/presentation/widgets/wa_art.h"
 #include "features/auth/presentation/widgets/wa_style.h"
@@ -22,6 +23,7 @@ WaBrandHeader::WaBrandHeader(std::function<void()> onBack, QWidget* parent) : QW
     if (!onBack) return;
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("waBack"));
+    m_back->setAccessibleName(t(QStringLiteral("Back")));
     m_back->setIcon(appIcon(AppIconKind::arrowBack, Qt::white, 24));
     m_back->setIconSize(QSize(24, 24));
     m_back->setAutoRaise(true);

@@ -61,6 +61,7 @@ WaNumberField::WaNumberField(Actions actions, QWidget* parent)
 
     m_field->setObjectName(QStringLiteral("waMobile"));
     m_field->setPlaceholderText(t(QStringLiteral("Enter mobile number")));
+    m_field->setAccessibleName(t(QStringLiteral("Mobile number")));
     m_field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_field->setFont(waSans(600, 16));
     m_field->setFrame(false);

@@ -49,7 +49,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
     scrolled->setContentsMargins(20, 12, 20, 12);
     scrolled->setSpacing(10);
     scrolled->addWidget(new WaArt(QStringLiteral("whatsapp_chat"), 150, content));
-    auto* heading = new QLabel(QStringLiteral("Enter OTP"), content);
+    auto* heading = new QLabel(t(QStringLiteral("Enter OTP")), content);
     setWaText(heading, 800, 28);
     heading->setAlignment(Qt::AlignHCenter);
     scrolled->addWidget(heading);
@@ -87,6 +87,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
     scrolled->addStretch(1);
 
     auto* scroll = plainScrollArea(nullptr, this);
+    scroll->setAccessibleName(t(QStringLiteral("Enter OTP")));
     scroll->setWidget(content);
 
     auto* column = new QVBoxLayout(this);

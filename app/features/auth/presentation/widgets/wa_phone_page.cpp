@@ -32,9 +32,9 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     scrolled->setContentsMargins(20, 12, 20, 12);
     scrolled->setSpacing(10);
     scrolled->addWidget(new WaArt(QStringLiteral("whatsapp_phone"), 168, content));
-    scrolled->addWidget(waCentredText(QStringLiteral("Continue with"), 800, 28, WaColors::kInk, content));
+    scrolled->addWidget(waCentredText(t(QStringLiteral("Continue with")), 800, 28, WaColors::kInk, content));
     scrolled->addWidget(waCentredText(QStringLiteral("WhatsApp"), 800, 28, WaColors::kViolet, content));
-    scrolled->addWidget(waCentredText(QStringLiteral("Enter your mobile number to receive\nan OTP on WhatsApp."), 500, 15,
+    scrolled->addWidget(waCentredText(t(QStringLiteral("Enter your mobile number to receive\nan OTP on WhatsApp.")), 500, 15,
                                 WaColors::kMuted, content));
     scrolled->addSpacing(8);
     m_number->setParent(content);
@@ -42,6 +42,7 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     scrolled->addStretch(1);
 
     auto* scroll = plainScrollArea(nullptr, this);
+    scroll->setAccessibleName(t(QStringLiteral("Enter mobile number")));
     scroll->setWidget(content);
 
     m_send->setObjectName(QStringLiteral("waSend"));
