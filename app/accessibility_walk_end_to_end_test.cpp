@@ -196,7 +196,10 @@ TEST_F(AccessibilityWalk, TheWelcomeTheSignInAndTheFirstSetUpOfANewShopSayWhatEa
     QTest::keyClicks(code->field(), QStringLiteral("6"));
     ASSERT_TRUE(test::waitInEventLoop([this] { return server.lastRequestTo(QStringLiteral("/api/trial_activate")).has_value(); }))
         << "the whole code was not checked";
-    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("loginModePassword")));
+    // The modes' chips wait while the code is being checked: the request is seen before its answer.
+    auto* passwordMode = shownChild<QWidget>(window, QStringLiteral("loginModePassword"));
+    ASSERT_TRUE(test::waitInEventLoop([passwordMode] { return passwordMode->isEnabled(); })) << "the code's check never ends";
+    test::clickInEventLoop(passwordMode);
     QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginUsername")), QStringLiteral("owner"));
     QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginPassword")), QStringLiteral("secret"));
     test::clickInEventLoop(shownChild<PrimaryButton>(window, QStringLiteral("loginSubmit"))->button());
