@@ -10,6 +10,8 @@
 #include <set>
 #include <string_view>
 
+#include "tests/support/words_kept_in_every_language.h"
+
 namespace morvane::test {
 
 namespace {
@@ -39,17 +41,11 @@ const std::set<std::string, std::less<>> kMessages = {
 const std::set<std::string, std::less<>> kTextWrappers = {"QStringLiteral", "QString", "QLatin1String",
                                                          "fromUtf8", "fromLatin1", "QStringView"};
 
-const QStringList kWordsKeptInEveryLanguage = {
-    QStringLiteral("Morvane POS"), QStringLiteral("Morvane"), QStringLiteral("MORVANE"), QStringLiteral("WhatsApp"), QStringLiteral("GSTIN"),
-    QStringLiteral("CGST"),        QStringLiteral("SGST"),    QStringLiteral("IGST"),     QStringLiteral("GST"),
-    QStringLiteral("HSN"),         QStringLiteral("SAC"),     QStringLiteral("UPI"),      QStringLiteral("QR"),
-    QStringLiteral("KOT"),         QStringLiteral("OTP"),     QStringLiteral("PIN"),      QStringLiteral("AI"),
-    QStringLiteral("SKU"),         QStringLiteral("CSV"),     QStringLiteral("PDF"),      QStringLiteral("XLSX"),
-    QStringLiteral("JSON"),        QStringLiteral("MRP"),     QStringLiteral("USB"),      QStringLiteral("ESC/POS"),
-    QStringLiteral("mm"),          QStringLiteral("Ctrl"),    QStringLiteral("Esc"),      QStringLiteral("Enter"),
-    QStringLiteral("Shift"),       QStringLiteral("Alt"),     QStringLiteral("Tab"),
-    // A bill number's prefix, the English language's own short name, and barcodes' names.
-    QStringLiteral("INV"),         QStringLiteral("EN"),      QStringLiteral("Code 128"), QStringLiteral("EAN-13")};
+// Beside the program's words kept in every language: the names of export formats, the receipt
+// printers' language, keys of the keyboard and barcodes' names.
+const QStringList kAlsoKeptInSources = {QStringLiteral("XLSX"),  QStringLiteral("JSON"), QStringLiteral("ESC/POS"),
+                                        QStringLiteral("Shift"), QStringLiteral("Alt"),  QStringLiteral("Tab"),
+                                        QStringLiteral("Code 128"), QStringLiteral("EAN-13")};
 
 // Whether the literal holds a word a person reads, once markup, placeholders, links, key names
 // and the words kept in every language are left out; an identifier holds none.
@@ -65,10 +61,11 @@ bool holdsAWord(const QString& literal) {
     static const QRegularExpression link(QStringLiteral("\\S+://\\S*|\\S+@\\S+\\.\\S+|\\bwww\\.\\S+"));
     static const QRegularExpression keyName(QStringLiteral("\\bF\\d{1,2}\\b"));
     text.remove(markup).remove(link).remove(keyName);
-    for (const QString& kept : kWordsKeptInEveryLanguage) {
-        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(kept)));
-        text.remove(whole);
-    }
+    for (const QStringList* words : {&wordsKeptInEveryLanguage(), &kAlsoKeptInSources})
+        for (const QString& kept : *words) {
+            const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(kept)));
+            text.remove(whole);
+        }
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     return word.match(text).hasMatch();
 }

@@ -11,10 +11,14 @@
 
 #include <algorithm>
 
+#include "tests/support/words_kept_in_every_language.h"
+
 namespace morvane::test {
 
 namespace {
 
+// Beside the program's words kept in every language: the rig's shop, items and owner, and the
+// names of systems a screen names.
 const QStringList kNamesKeptInEveryLanguage = {
     // The shop's name as a receipt writes it too, in capitals.
     QStringLiteral("Ganesh Stores"),
@@ -23,37 +27,9 @@ const QStringList kNamesKeptInEveryLanguage = {
     QStringLiteral("Red Label Tea 250 g"),
     QStringLiteral("Grocery"),
     QStringLiteral("owner"),
-    QStringLiteral("MORVANE"),
-    QStringLiteral("Morvane POS"),
-    QStringLiteral("Morvane"),
     QStringLiteral("Windows"),
-    QStringLiteral("GSTIN"),
-    QStringLiteral("GST"),
-    QStringLiteral("CGST"),
-    QStringLiteral("SGST"),
-    QStringLiteral("IGST"),
-    QStringLiteral("HSN"),
-    QStringLiteral("SAC"),
-    QStringLiteral("UPI"),
-    QStringLiteral("QR"),
-    QStringLiteral("KOT"),
-    QStringLiteral("OTP"),
-    QStringLiteral("PIN"),
-    QStringLiteral("AI"),
-    QStringLiteral("WhatsApp"),
-    QStringLiteral("USB"),
     QStringLiteral("CUPS"),
     QStringLiteral("MAC"),
-    QStringLiteral("SKU"),
-    QStringLiteral("CSV"),
-    QStringLiteral("PDF"),
-    QStringLiteral("MRP"),
-    QStringLiteral("mm"),
-    QStringLiteral("EN"),
-    QStringLiteral("INV"),
-    QStringLiteral("Enter"),
-    QStringLiteral("Ctrl"),
-    QStringLiteral("Esc"),
 };
 
 QString plainText(const QString& text) {
@@ -85,7 +61,7 @@ QStringList readOff(const QWidget& widget) {
 }  // namespace
 
 bool holdsEnglish(QString text, const QStringList& alsoKept) {
-    for (const QStringList* names : {&kNamesKeptInEveryLanguage, &alsoKept})
+    for (const QStringList* names : {&kNamesKeptInEveryLanguage, &wordsKeptInEveryLanguage(), &alsoKept})
         for (const QString& name : *names) text.replace(name, QStringLiteral(" "));
     // A key name such as F2 or F12 is no word.
     static const QRegularExpression keyName(QStringLiteral("\\bF\\d{1,2}\\b"));
