@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "server/http/client_address.h"
+#include "server/http/kept_connection_server.h"
 #include "server/storage/sql_value.h"
 
 namespace morvane::server {
@@ -58,7 +59,7 @@ std::string openSslError() {
 }
 
 std::unique_ptr<httplib::Server> httpServer(const std::optional<ApiServer::Tls>& tls) {
-    if (!tls) return std::make_unique<httplib::Server>();
+    if (!tls) return std::make_unique<KeptConnectionServer>();
     std::string problem;
     auto server = std::make_unique<httplib::SSLServer>([&tls, &problem](SSL_CTX& context) {
         SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION);
@@ -157,6 +158,11 @@ int ApiServer::bind(const std::string& host, int port) {
 
 bool ApiServer::serve() { return m_http->listen_after_bind(); }
 
-void ApiServer::stop() { m_http->stop(); }
+void ApiServer::stop() {
+    if (auto* plain = dynamic_cast<KeptConnectionServer*>(m_http.get()))
+        plain->stopServing();
+    else
+        m_http->stop();
+}
 
 }  // namespace morvane::server

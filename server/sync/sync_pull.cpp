@@ -145,8 +145,12 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, c
         events.push_back(std::move(event));
     }
     // A full page ends at its last change; the counter asks again from there.
-    if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;
-    return {{"events", events}, {"next_cursor", end}, {"label_templates", adminLabelTemplatesOf(read[1])}};
+    if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = rows.back().integer(6);
+    Json reply = Json::object();
+    reply["events"] = std::move(events);  // a list of members would copy every event once more
+    reply["next_cursor"] = end;
+    reply["label_templates"] = adminLabelTemplatesOf(read[1]);
+    return reply;
 }
 
 Json readHistory(SqlConnection& sql, std::int64_t shopId, const HistoryCursor& cursor) {
