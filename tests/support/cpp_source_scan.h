@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,34 @@ struct ShownLiteral {
     QString sink;  // the setter, widget or message that shows it
 };
 
+// What one of the program's own functions, constructors or lambdas does with its text
+// parameters, by their place among its arguments (0 the first): hands them to a widget's text as
+// they are, or looks them up with `t`.
+struct TextParameters {
+    std::set<int> shown;
+    std::set<int> lookedUp;
+};
+using TextWrappers = std::map<std::string, TextParameters, std::less<>>;
+
+// Adds the functions and constructors `source` defines that hand a text parameter on, straight or
+// through a wrapper already in `wrappers`, under their name; whether it widened `wrappers`.
+bool addTextWrappers(const std::string& source, TextWrappers& wrappers);
+// The wrappers of all of `sources`, wrappers of wrappers included.
+TextWrappers textWrappersOf(const std::vector<std::string>& sources);
+
 // The literals holding a word that a screen shows as they stand: given straight to a widget's
 // text setters (setText, setPlaceholderText, setToolTip, setAccessibleName and the like), to the
 // constructor of a widget that shows its first words (QLabel, QPushButton, the program's buttons,
-// captions and bars), or to a message box or toast; the literal may be wrapped in QStringLiteral
-// or joined to other text, but a literal inside `t(...)`, inside another call or in a lambda's body
+// captions and bars), to a message box or toast, or to a wrapper (of `wrappers`, or a lambda of
+// the source kept in a variable) in a place it shows as it stands; and the rows of a table of
+// literals that a range-for hands to one of those. A literal may be wrapped in QStringLiteral or
+// joined to other text, but a literal inside `t(...)`, inside another call or in a lambda's body
 // is not taken as shown. Comments and the words kept in every language (brands, taxes and codes
-// known by their letters, key names, placeholders, markup, links) do not count.
-std::vector<ShownLiteral> literalsShownWithoutLookup(const std::string& source);
+// known by their letters, key names, placeholders, markup, links, routes) do not count.
+std::vector<ShownLiteral> literalsShownWithoutLookup(const std::string& source, const TextWrappers& wrappers = {});
+
+// The literals a screen looks up at run time without naming them to `t` itself: given to a
+// wrapper in a place it looks up, or rows of a table that a range-for hands to `t`.
+std::vector<ShownLiteral> literalsLookedUpIndirectly(const std::string& source, const TextWrappers& wrappers);
 
 }  // namespace morvane::test

@@ -136,6 +136,36 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+struct AppSource {
+    QString path;
+    std::string text;
+};
+
+// The program's own sources, tests left out, read once.
+const std::vector<AppSource>& appSources() {
+    static const std::vector<AppSource> sources = [] {
+        std::vector<AppSource> read;
+        QDirIterator files(kSourceDir + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!path.endsWith(QStringLiteral("_test.cpp"))) read.push_back({path, readFile(path).toStdString()});
+        }
+        return read;
+    }();
+    return sources;
+}
+
+// The program's functions, constructors and their wrappers that hand a text on to a screen or to `t`.
+const test::TextWrappers& appTextWrappers() {
+    static const test::TextWrappers wrappers = [] {
+        std::vector<std::string> texts;
+        for (const AppSource& source : appSources()) texts.push_back(source.text);
+        return test::textWrappersOf(texts);
+    }();
+    return wrappers;
+}
+
 TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
     const std::string source = R"src(
         print("Not me"); get("Nor me"); sort ("x"); const QString at("y");
@@ -180,25 +210,23 @@ TEST(DictionaryCoverageTest, EveryLookedUpTextHasAHindiAndAMarathiEntry) {
 
     const QDir root(kSourceDir);
     QStringList missing;
-    int scanned = 0;
-    QDirIterator files(kSourceDir + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral("_test.cpp"))) continue;
-        ++scanned;
-        for (const TextCall& call : textCalls(readFile(path).toStdString())) {
-            QStringList lacking;
-            if (!hindi.contains(call.text)) lacking.append(QStringLiteral("Hindi"));
-            if (!marathi.contains(call.text)) lacking.append(QStringLiteral("Marathi"));
-            if (lacking.isEmpty()) continue;
-            missing.append(QStringLiteral("%1:%2: \"%3\" has no %4")
-                               .arg(root.relativeFilePath(path))
-                               .arg(call.line)
-                               .arg(call.text, lacking.join(QStringLiteral(" and no "))));
-        }
+    const auto check = [&](const QString& path, const QString& text, int line) {
+        QStringList lacking;
+        if (!hindi.contains(text)) lacking.append(QStringLiteral("Hindi"));
+        if (!marathi.contains(text)) lacking.append(QStringLiteral("Marathi"));
+        if (lacking.isEmpty()) return;
+        missing.append(QStringLiteral("%1:%2: \"%3\" has no %4")
+                           .arg(root.relativeFilePath(path))
+                           .arg(line)
+                           .arg(text, lacking.join(QStringLiteral(" and no "))));
+    };
+    for (const AppSource& source : appSources()) {
+        for (const TextCall& call : textCalls(source.text)) check(source.path, call.text, call.line);
+        for (const test::ShownLiteral& literal : test::literalsLookedUpIndirectly(source.text, appTextWrappers()))
+            check(source.path, literal.text, literal.line);
     }
-    EXPECT_GT(scanned, 0) << "no sources under " << kSourceDir.toStdString();
+    EXPECT_GT(appSources().size(), 0u) << "no sources under " << kSourceDir.toStdString();
+    missing.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -243,26 +271,82 @@ TEST(DictionaryCoverageTest, TheScreenScannerFindsTextsGivenToWidgetsWithoutALoo
     EXPECT_EQ(found, expected);
 }
 
+TEST(DictionaryCoverageTest, TheScreenScannerFollowsTextsThroughTheProgramsWrappersAndTables) {
+    const std::string helpers = R"src(
+        QToolButton* toolButton(const QString& name, const QString& tip, QWidget* parent) {
+            auto* button = new QToolButton(parent);
+            button->setObjectName(name);
+            button->setToolTip(tip);
+            return button;
+        }
+        QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+        QLabel* greyCaption(const QString& text) { return caption(text, nullptr); }
+        QLabel* lookedUpCaption(const QString& english, QWidget* parent) { return new QLabel(t(english), parent); }
+        Frame::Frame(const QString& title, QWidget* parent) : QWidget(parent), m_title{new QLabel(this)} {
+            m_title->setText(title);
+        }
+    )src";
+    const std::string screen = R"src(
+        toolButton(QStringLiteral("kdsSettings"), QStringLiteral("Settings"), bar);
+        toolButton(QStringLiteral("kdsBack"), t(QStringLiteral("Back")), bar);
+        greyCaption(QStringLiteral("Through two wrappers"));
+        lookedUpCaption(QStringLiteral("Looked up inside"), this);
+        new Frame(QStringLiteral("Framed"), this);
+        const auto section = [&](const QString& heading, bool empty) { layout->addWidget(new QLabel(heading)); };
+        section(QStringLiteral("Purchase history"), true);
+        for (const auto& [label, location] : {std::pair{"Variant groups", "/products/variant-groups"},
+                                              std::pair{"Category", "/products/item-groups"}})
+            menu->addAction(QString::fromLatin1(label));
+        struct Choice { const char* name; const char* label; };
+        constexpr Choice kChoices[] = {{"cash", "Cash"}, {"card", "Card"}};
+        for (const Choice& choice : kChoices) box->addItem(QString::fromLatin1(choice.label), choice.name);
+        for (const char* word : {"Ready", "Served"}) row->addWidget(new QLabel(t(QString::fromLatin1(word))));
+        for (const Choice& choice : kChoices) box->addItem(t(choice.label));
+        for (const auto& [label, location] : {std::pair{"Looked up", "/a"}}) menu->addAction(t(label));
+    )src";
+    const test::TextWrappers wrappers = test::textWrappersOf({helpers, screen});
+    const auto listed = [](const std::vector<test::ShownLiteral>& literals) {
+        std::vector<std::string> found;
+        for (const test::ShownLiteral& literal : literals)
+            found.push_back(QStringLiteral("%1 %2: %3").arg(literal.line).arg(literal.sink, literal.text).toStdString());
+        return found;
+    };
+    const std::vector<std::string> shown = {"2 toolButton: Settings",
+                                            "4 greyCaption: Through two wrappers",
+                                            "6 Frame: Framed",
+                                            "8 section: Purchase history",
+                                            "9 a table's row, by addAction: Variant groups",
+                                            "10 a table's row, by addAction: Category",
+                                            "13 a table's row, by addItem: Cash",
+                                            "13 a table's row, by addItem: Card"};
+    EXPECT_EQ(listed(test::literalsShownWithoutLookup(screen, wrappers)), shown);
+    const std::vector<std::string> lookedUp = {"5 lookedUpCaption: Looked up inside",
+                                               "15 a table's row, by t: Ready",
+                                               "15 a table's row, by t: Served",
+                                               "13 a table's row, by t: Cash",
+                                               "13 a table's row, by t: Card",
+                                               "17 a table's row, by t: Looked up"};
+    EXPECT_EQ(listed(test::literalsLookedUpIndirectly(screen, wrappers)), lookedUp);
+}
+
 TEST(DictionaryCoverageTest, NoScreenShowsALiteralTextWithoutLookingItUp) {
     const QDir root(kSourceDir);
     QStringList unlooked;
     int scanned = 0;
     // The screens, their parts and the shared widgets: what a person reads comes from there.
-    QDirIterator files(kSourceDir + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
     static const QRegularExpression screenCode(
         QStringLiteral("/app/(features/[^/]+/presentation|core/widgets|core/window|config/routes)/"));
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral("_test.cpp")) || !screenCode.match(path).hasMatch()) continue;
+    for (const AppSource& source : appSources()) {
+        if (!screenCode.match(source.path).hasMatch()) continue;
         ++scanned;
-        for (const test::ShownLiteral& literal : test::literalsShownWithoutLookup(readFile(path).toStdString()))
+        for (const test::ShownLiteral& literal : test::literalsShownWithoutLookup(source.text, appTextWrappers()))
             unlooked.append(QStringLiteral("%1:%2: %3(\"%4\")")
-                                .arg(root.relativeFilePath(path))
+                                .arg(root.relativeFilePath(source.path))
                                 .arg(literal.line)
                                 .arg(literal.sink, literal.text));
     }
     EXPECT_GT(scanned, 100) << "too few screen sources under " << kSourceDir.toStdString();
+    unlooked.removeDuplicates();
     EXPECT_TRUE(unlooked.isEmpty()) << unlooked.size() << " texts shown in English in every language:\n"
                                     << unlooked.join(QLatin1Char('\n')).toStdString();
 }

@@ -33,13 +33,13 @@ ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, 
         list->addWidget(tile);
     };
     if (offerCamera)
-        addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, QStringLiteral("Take photo"),
+        addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, t(QStringLiteral("Take photo")),
                 Choice::camera);
     addTile("galleryTile", AppIconKind::photoLibrary, &AppPalette::primary, galleryLabel, Choice::gallery);
     if (offerRemove && hasPhoto) {
         addTile(
             "removePhotoTile", AppIconKind::deleteBin,
-            [] { return AppFixedColors::color(AppFixedColors::kError); }, QStringLiteral("Remove photo"),
+            [] { return AppFixedColors::color(AppFixedColors::kError); }, t(QStringLiteral("Remove photo")),
             Choice::remove);
     }
 }

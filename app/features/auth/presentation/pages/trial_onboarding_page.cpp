@@ -200,7 +200,7 @@ QWidget* TrialOnboardingPage::buildShopBody() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(new OnboardShopArt(body));
-    column->addWidget(twoToneTitle(QStringLiteral("Let’s set up "), QStringLiteral("your shop"),
+    column->addWidget(twoToneTitle(t(QStringLiteral("Let’s set up ")), t(QStringLiteral("your shop")),
                                    AppColorThemeSettings::accent().primary, body));
     column->addWidget(plainLabel(t(QStringLiteral("This helps us personalize your experience.")), 500, 15,
                                  WaColors::kMuted, body));
@@ -227,7 +227,7 @@ QWidget* TrialOnboardingPage::buildTypeBody() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(twoToneTitle(QStringLiteral("What’s your "), QStringLiteral("business type?"),
+    column->addWidget(twoToneTitle(t(QStringLiteral("What’s your ")), t(QStringLiteral("business type?")),
                                    QColor::fromRgba(WaColors::kViolet), body));
     column->addWidget(plainLabel(t(QStringLiteral("Choose the option that best describes your business.")), 500, 15,
                                  WaColors::kMuted, body));

@@ -55,7 +55,7 @@ ProductModifierOverlay::ProductModifierOverlay(QWidget* host, const Product& pro
     m_groupsHolder = new QVBoxLayout;
     m_groupsHolder->setSpacing(0);
     bodyColumn->addLayout(m_groupsHolder);
-    bodyColumn->addWidget(sheetText(QStringLiteral("Kitchen note"), 1.0, true, body));
+    bodyColumn->addWidget(sheetText(t(QStringLiteral("Kitchen note")), 1.0, true, body));
     m_note = new QPlainTextEdit(body);
     m_note->setObjectName(QStringLiteral("modifierSheetNote"));
     m_note->setPlaceholderText(t(QStringLiteral("e.g. Less spicy, no onion\u2026")));

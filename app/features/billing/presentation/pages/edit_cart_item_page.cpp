@@ -156,10 +156,10 @@ void EditCartItemPage::buildEditor(QWidget* form) {
     column->addWidget(summary);
 
     const Field price =
-        addField(column, form, QStringLiteral("Price for this bill"), QStringLiteral("editCartItemPrice"),
+        addField(column, form, t(QStringLiteral("Price for this bill")), QStringLiteral("editCartItemPrice"),
                  fixedNumberText(unitPriceOf(line), 2), QString(),
-                 QStringLiteral("Saved price stays ₹") + groupedAmountText(product.price, 2) +
-                     QStringLiteral(". This change is only for this bill."));
+                 t(QStringLiteral("Saved price stays ₹{price}. This change is only for this bill."),
+                   {{QStringLiteral("price"), groupedAmountText(product.price, 2)}}));
     m_price = price.edit;
     addFieldAffixes(m_price, QStringLiteral("₹"));
     QString stockHint;
@@ -168,19 +168,19 @@ void EditCartItemPage::buildEditor(QWidget* form) {
         const double mrp = line.lotMrp > kMoneyEpsilon ? line.lotMrp : product.mrp;
         if (mrp > kMoneyEpsilon) stockHint += QStringLiteral(" · MRP ₹") + groupedAmountText(mrp, 2);
     }
-    m_qty = addField(column, form, QStringLiteral("Quantity"), QStringLiteral("editCartItemQty"),
-                     Qty::format(line.quantity, product.unit), QStringLiteral("Qty"), stockHint)
+    m_qty = addField(column, form, t(QStringLiteral("Quantity")), QStringLiteral("editCartItemQty"),
+                     Qty::format(line.quantity, product.unit), t(QStringLiteral("Qty")), stockHint)
                 .edit;
-    m_rupeesOff = addField(column, form, QStringLiteral("Amount off (₹)"), QStringLiteral("editCartItemRupeesOff"),
+    m_rupeesOff = addField(column, form, t(QStringLiteral("Amount off (₹)")), QStringLiteral("editCartItemRupeesOff"),
                            QString(), QStringLiteral("200"),
-                           QStringLiteral("Rupees off this piece. Leave empty to use the percent."))
+                           t(QStringLiteral("Rupees off this piece. Leave empty to use the percent.")))
                       .edit;
     addFieldAffixes(m_rupeesOff, QStringLiteral("₹"));
-    m_discount = addField(column, form, QStringLiteral("Line discount %"), QStringLiteral("editCartItemDiscount"),
+    m_discount = addField(column, form, t(QStringLiteral("Line discount %")), QStringLiteral("editCartItemDiscount"),
                           percentText(line.discountPercent), QStringLiteral("0"))
                      .edit;
-    m_note = addField(column, form, QStringLiteral("Note"), QStringLiteral("editCartItemNote"), line.note,
-                      QStringLiteral("Kitchen / packing note"))
+    m_note = addField(column, form, t(QStringLiteral("Note")), QStringLiteral("editCartItemNote"), line.note,
+                      t(QStringLiteral("Kitchen / packing note")))
                  .edit;
     for (QLineEdit* number : {m_price, m_qty, m_rupeesOff, m_discount})
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -192,7 +192,7 @@ void EditCartItemPage::buildEditor(QWidget* form) {
                   [](const StockLot& a, const StockLot& b) { return StockLot::compareFefo(a, b) < 0; });
         m_chosenLotId = line.lotId;
         if (m_lots.isEmpty()) {
-            column->addWidget(checkoutNote(QStringLiteral("No batch lots — stock is treated as a single pool."), form));
+            column->addWidget(checkoutNote(t(QStringLiteral("No batch lots — stock is treated as a single pool.")), form));
         } else {
             m_lotChoices = new QButtonGroup(form);
             const QString selected = m_chosenLotId.isEmpty() ? m_lots.first().id : m_chosenLotId;
@@ -209,8 +209,8 @@ void EditCartItemPage::buildEditor(QWidget* form) {
         }
     }
     if (m_setup.switches.electronics) {
-        m_serial = addField(column, form, QStringLiteral("Serial / IMEI"), QStringLiteral("editCartItemSerial"),
-                            line.serialNumber, QStringLiteral("Optional"))
+        m_serial = addField(column, form, t(QStringLiteral("Serial / IMEI")), QStringLiteral("editCartItemSerial"),
+                            line.serialNumber, t(QStringLiteral("Optional")))
                        .edit;
         connect(m_serial, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (text == text.toUpper()) return;

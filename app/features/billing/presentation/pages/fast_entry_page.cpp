@@ -214,7 +214,7 @@ QWidget* FastEntryPage::buildKeypadColumn() {
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    rows->addWidget(heading(QStringLiteral("NUMERIC KEYPAD"), column));
+    rows->addWidget(heading(t(QStringLiteral("NUMERIC KEYPAD")), column));
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     const QStringList keys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "⌫", "0", "ENTER"};
@@ -242,7 +242,7 @@ QWidget* FastEntryPage::buildKeypadColumn() {
     }
     rows->addLayout(grid);
     auto* shortcutsRow = new QHBoxLayout;
-    shortcutsRow->addWidget(heading(QStringLiteral("SHORTCUTS"), column));
+    shortcutsRow->addWidget(heading(t(QStringLiteral("SHORTCUTS")), column));
     shortcutsRow->addStretch();
     auto* edit = new QPushButton(t(QStringLiteral("Edit")), column);
     edit->setObjectName(QStringLiteral("fast_entry_edit_keys"));

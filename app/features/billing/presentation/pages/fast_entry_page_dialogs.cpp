@@ -64,7 +64,7 @@ QCoro::Task<std::optional<int>> FastEntryPage::answerOf(QPointer<QDialog> dialog
 
 QCoro::Task<> FastEntryPage::askCustomer() {
     const BillingState& sale = m_services.billing.state();
-    const QPointer<QDialog> dialog = newDialog(this, QStringLiteral("fastEntryCustomer"), QStringLiteral("Customer"));
+    const QPointer<QDialog> dialog = newDialog(this, QStringLiteral("fastEntryCustomer"), t(QStringLiteral("Customer")));
     auto* form = new QFormLayout(dialog);
     auto* name = new QLineEdit(sale.customerName == kWalkInCustomer ? QString() : sale.customerName, dialog);
     name->setObjectName(QStringLiteral("fastEntryCustomerName"));
@@ -84,7 +84,7 @@ QCoro::Task<> FastEntryPage::askCustomer() {
 }
 
 QCoro::Task<> FastEntryPage::askDiscount() {
-    const QPointer<QDialog> dialog = newDialog(this, QStringLiteral("fastEntryDiscount"), QStringLiteral("Discount %"));
+    const QPointer<QDialog> dialog = newDialog(this, QStringLiteral("fastEntryDiscount"), t(QStringLiteral("Discount %")));
     auto* column = new QVBoxLayout(dialog);
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("fastEntryDiscountValue"));
@@ -112,7 +112,7 @@ QCoro::Task<> FastEntryPage::resumeHeld() {
         picked = tickets.front();
     } else {
         const QPointer<QDialog> dialog =
-            newDialog(this, QStringLiteral("fastEntryResume"), QStringLiteral("Resume held bill"));
+            newDialog(this, QStringLiteral("fastEntryResume"), t(QStringLiteral("Resume held bill")));
         auto* column = new QVBoxLayout(dialog);
         auto* list = new QListWidget(dialog);
         list->setObjectName(QStringLiteral("fastEntryResumeList"));

@@ -223,9 +223,9 @@ QWidget* FavouriteItemsPage::buildBottomBar() {
     texts->addWidget(m_billCount);
     texts->addWidget(m_billTotal);
     first->addLayout(texts, 1);
-    m_hold = miniAction(QStringLiteral("Hold"), AppIconKind::save, kOrange, "billSummaryHold", bar);
+    m_hold = miniAction(t(QStringLiteral("Hold")), AppIconKind::save, kOrange, "billSummaryHold", bar);
     connect(m_hold, &QPushButton::clicked, this, [this] { holdBill(); });
-    m_clear = miniAction(QStringLiteral("Clear"), AppIconKind::deleteBin, AppFixedColors::kError, "billSummaryClear", bar);
+    m_clear = miniAction(t(QStringLiteral("Clear")), AppIconKind::deleteBin, AppFixedColors::kError, "billSummaryClear", bar);
     connect(m_clear, &QPushButton::clicked, this, [this] { clearCart(); });
     first->addWidget(m_hold);
     first->addWidget(m_clear);

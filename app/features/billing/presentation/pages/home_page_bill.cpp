@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> chooseHeldTicket(QWidget* host, QList<HeldTi
         rows.push_back({ticket.id, ticket.label + QStringLiteral(" · ") +
                                        Qty::counted(ticket.lines.size(), QStringLiteral("item"), QStringLiteral("items"))});
     }
-    auto* sheet = new OrderChoiceSheet(host, QStringLiteral("Resume held bill"), rows, QString());
+    auto* sheet = new OrderChoiceSheet(host, t(QStringLiteral("Resume held bill")), rows, QString());
     sheet->setObjectName(QStringLiteral("resumeHeldSheet"));
     co_return co_await answerOf(sheet, &OrderChoiceSheet::chosen);
 }
@@ -102,11 +102,11 @@ QWidget* HomePage::buildActionBar() {
     auto* firstRow = new QHBoxLayout;
     firstRow->setContentsMargins(12, 0, 12, 0);
     firstRow->setSpacing(8);
-    m_clearButton = barButton(QStringLiteral("Clear"), "homeClear", bar);
+    m_clearButton = barButton(t(QStringLiteral("Clear")), "homeClear", bar);
     m_clearButton->setIcon(appIcon(AppIconKind::deleteBin, AppFixedColors::color(AppFixedColors::kError), 18));
     m_clearButton->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(m_clearButton, &QPushButton::clicked, this, [this] { clearCart(); });
-    m_holdButton = barButton(QStringLiteral("Hold"), "homeHold", bar);
+    m_holdButton = barButton(t(QStringLiteral("Hold")), "homeHold", bar);
     m_holdButton->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(m_holdButton, &QPushButton::clicked, this, [this] {
         if (m_services.billing.state().cartItems.isEmpty())

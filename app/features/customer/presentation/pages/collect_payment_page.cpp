@@ -68,7 +68,7 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     m_mode = paymentModeBox(QStringLiteral("collect_mode"), form);
     scroll.column->addWidget(m_mode);
     scroll.column->addWidget(new InputLabel(t(QStringLiteral("Note (optional)")), form));
-    m_note = textBox(QString(), QStringLiteral("Payment note\u2026"), 2, QStringLiteral("collect_note"), form);
+    m_note = textBox(QString(), t(QStringLiteral("Payment note\u2026")), 2, QStringLiteral("collect_note"), form);
     scroll.column->addWidget(m_note);
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);

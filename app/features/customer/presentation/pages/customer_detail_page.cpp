@@ -203,9 +203,9 @@ void CustomerDetailPage::redraw() {
             m_rows->addWidget(hint);
         }
     };
-    section(QStringLiteral("Purchase history"), QStringLiteral("No bills for this mobile yet"), m_bills.isEmpty());
+    section(t(QStringLiteral("Purchase history")), t(QStringLiteral("No bills for this mobile yet")), m_bills.isEmpty());
     for (const Bill& bill : m_bills) m_rows->addWidget(billTile(bill, content));
-    section(QStringLiteral("Payment history"), QStringLiteral("No payments recorded"), m_payments.isEmpty());
+    section(t(QStringLiteral("Payment history")), t(QStringLiteral("No payments recorded")), m_payments.isEmpty());
     for (const CustomerPayment& payment : m_payments) m_rows->addWidget(paymentTile(payment, content));
     m_rows->addStretch();
 }
@@ -234,18 +234,18 @@ QWidget* CustomerDetailPage::profileCard(QWidget* parent) const {
     }
     auto* stats = new QHBoxLayout;
     stats->setSpacing(8);
-    stats->addWidget(statChip(QStringLiteral("Purchases"), moneyText(m_summary.totalBilled, 0),
+    stats->addWidget(statChip(t(QStringLiteral("Purchases")), moneyText(m_summary.totalBilled, 0),
                               AppPalette::primary(), frame),
                      1);
     stats->addWidget(
-        statChip(QStringLiteral("Paid"), moneyText(m_summary.paid, 0), settledAmountColor(), frame), 1);
+        statChip(t(QStringLiteral("Paid")), moneyText(m_summary.paid, 0), settledAmountColor(), frame), 1);
     stats->addWidget(
-        statChip(QStringLiteral("Outstanding"), moneyText(m_summary.due, 0), dueAmountColor(), frame), 1);
+        statChip(t(QStringLiteral("Outstanding")), moneyText(m_summary.due, 0), dueAmountColor(), frame), 1);
     column->addSpacing(6);
     column->addLayout(stats);
     if (customer.creditLimit > 0)
         column->addWidget(
-            grey(QStringLiteral("Credit limit \u20b9") + groupedAmountText(customer.creditLimit, 0), frame));
+            grey(t(QStringLiteral("Credit limit \u20b9{amount}"), {{QStringLiteral("amount"), groupedAmountText(customer.creditLimit, 0)}}), frame));
     return frame;
 }
 
@@ -266,10 +266,10 @@ QWidget* CustomerDetailPage::billTile(const Bill& bill, QWidget* parent) {
     total->setAlignment(Qt::AlignRight);
     right->addWidget(total);
     QLabel* state =
-        bill.isVoided ? text(QStringLiteral("VOID"), tile, 0.95, true, kVoidRed)
+        bill.isVoided ? text(t(QStringLiteral("VOID")), tile, 0.95, true, kVoidRed)
         : bill.dueAmount > kMoneyWithin
-            ? text(QStringLiteral("Due ") + moneyText(bill.dueAmount, 0), tile, 0.95, false, dueAmountColor())
-            : text(QStringLiteral("Paid"), tile, 0.95, false, settledAmountColor());
+            ? text(t(QStringLiteral("Due {amount}"), {{QStringLiteral("amount"), moneyText(bill.dueAmount, 0)}}), tile, 0.95, false, dueAmountColor())
+            : text(t(QStringLiteral("Paid")), tile, 0.95, false, settledAmountColor());
     state->setObjectName(QStringLiteral("customer_bill_state"));
     state->setAlignment(Qt::AlignRight);
     right->addWidget(state);

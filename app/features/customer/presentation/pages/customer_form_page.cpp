@@ -65,14 +65,14 @@ CustomerFormPage::CustomerFormPage(Setup setup, QWidget* parent) : QWidget(paren
                           [](const QString& text) { return AppValidators::nonNegativeNumber(text, QStringLiteral("Due amount")); },
                           form);
     m_due->setPrefix(QStringLiteral("\u20b9 "));
-    m_due->setHelp(isEdit() ? QStringLiteral("Outstanding this customer still owes. You can change it.")
-                            : QStringLiteral("Opening due if they already owe you."));
+    m_due->setHelp(isEdit() ? t(QStringLiteral("Outstanding this customer still owes. You can change it."))
+                            : t(QStringLiteral("Opening due if they already owe you.")));
     for (FormField* field : {m_name, m_mobile, m_gstin, m_credit, m_due}) column->addWidget(field);
     column->addWidget(new InputLabel(t(QStringLiteral("Address (optional)")), form));
-    m_address = textBox(given.address, QStringLiteral("House / street / area"), 2, QStringLiteral("customer_address"), form);
+    m_address = textBox(given.address, t(QStringLiteral("House / street / area")), 2, QStringLiteral("customer_address"), form);
     column->addWidget(m_address);
     column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
-    m_notes = textBox(given.notes, QStringLiteral("Any notes\u2026"), 3, QStringLiteral("customer_notes"), form);
+    m_notes = textBox(given.notes, t(QStringLiteral("Any notes\u2026")), 3, QStringLiteral("customer_notes"), form);
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);

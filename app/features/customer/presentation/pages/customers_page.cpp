@@ -199,8 +199,8 @@ void CustomersPage::chooseImport() {
     if (m_importing) return;
     auto* sheet = new ActionSheet(
         this,
-        QStringLiteral("Name, mobile, GSTIN, address, credit limit, opening due, and notes. Blank cells keep the "
-                       "saved value."),
+        t(QStringLiteral("Name, mobile, GSTIN, address, credit limit, opening due, and notes. Blank cells keep the "
+                       "saved value.")),
         {{.key = QStringLiteral("file"), .icon = AppIconKind::receipt, .label = QStringLiteral("Choose CSV"),
           .objectName = "customers_import_file"},
          {.key = QStringLiteral("paste"), .icon = AppIconKind::edit, .label = QStringLiteral("Paste CSV"),

@@ -66,7 +66,7 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
         chips->addWidget(chip);
         m_chips.emplace_back(type, chip);
     };
-    addChip(std::nullopt, QStringLiteral("All"));
+    addChip(std::nullopt, t(QStringLiteral("All")));
     for (StockMovementType type : kChipKinds) addChip(type, stockMovementShortCode(type));
     chips->addStretch();
     auto* chipScroll = new QScrollArea(this);

@@ -119,7 +119,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
 
     column->addWidget(new InputLabel(t(QStringLiteral("Select Product")), body));
     auto* searchRow = new QHBoxLayout;
-    m_search = lineField(QStringLiteral("Search by name or barcode"), body);
+    m_search = lineField(t(QStringLiteral("Search by name or barcode")), body);
     m_search->setObjectName(QStringLiteral("stock_search"));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
@@ -165,7 +165,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
 
     if (adjustment) {
         column->addWidget(new InputLabel(t(QStringLiteral("Set Stock To")), body));
-        m_newStock = numberField(QStringLiteral("New stock quantity"), body);
+        m_newStock = numberField(t(QStringLiteral("New stock quantity")), body);
         m_newStock->setObjectName(QStringLiteral("stock_set_to"));
         if (m_chosen) m_newStock->setText(Qty::format(m_chosen->stock, m_chosen->unit));
         column->addWidget(m_newStock);
@@ -191,12 +191,12 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     }
     if (purchaseKind || m_setup.type == StockMovementType::stockIn) {
         column->addWidget(new InputLabel(purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body));
-        m_supplier = lineField(QStringLiteral("Supplier name"), body);
+        m_supplier = lineField(t(QStringLiteral("Supplier name")), body);
         m_supplier->setObjectName(QStringLiteral("stock_supplier"));
         column->addWidget(m_supplier);
         column->addWidget(new InputLabel(
             purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")), body));
-        m_reference = lineField(purchaseKind ? QStringLiteral("Optional reference") : QStringLiteral("Challan / Ref no."),
+        m_reference = lineField(purchaseKind ? t(QStringLiteral("Optional reference")) : t(QStringLiteral("Challan / Ref no.")),
                                 body);
         m_reference->setObjectName(QStringLiteral("stock_reference"));
         column->addWidget(m_reference);
@@ -212,7 +212,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
 
     if (showsLotFields()) {
         column->addWidget(new InputLabel(t(QStringLiteral("Batch number (optional)")), body));
-        m_batch = lineField(QStringLiteral("Supplier batch / lot — not a barcode"), body);
+        m_batch = lineField(t(QStringLiteral("Supplier batch / lot — not a barcode")), body);
         m_batch->setObjectName(QStringLiteral("stock_batch"));
         column->addWidget(m_batch);
         auto* dates = new QHBoxLayout;
@@ -227,7 +227,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
         connect(m_expiryButton, &QPushButton::clicked, this, [this] { pickExpiry(); });
         column->addWidget(new InputLabel(t(QStringLiteral("Batch selling / MRP (optional)")), body));
         auto* prices = new QHBoxLayout;
-        m_selling = numberField(QStringLiteral("Selling"), body);
+        m_selling = numberField(t(QStringLiteral("Selling")), body);
         m_selling->setObjectName(QStringLiteral("stock_selling"));
         m_mrp = numberField(QStringLiteral("MRP"), body);
         m_mrp->setObjectName(QStringLiteral("stock_mrp"));

@@ -144,13 +144,13 @@ QLineEdit* OnboardingPage::addField(QWidget* step, QBoxLayout* into, const QStri
 
 QWidget* OnboardingPage::buildShopStep() {
     auto* step = new StepScaffold(t(QStringLiteral("Your shop")), t(QStringLiteral("Customers will see this on bills and receipts.")));
-    m_shopName = addField(step, step->content(), QStringLiteral("Shop name *"), "shopNameField");
+    m_shopName = addField(step, step->content(), t(QStringLiteral("Shop name *")), "shopNameField");
     m_shopName->addAction(appIcon(AppIconKind::store, AppFixedColors::color(AppFixedColors::kSecondaryText), 20),
                           QLineEdit::LeadingPosition);
-    m_phone = addField(step, step->content(), QStringLiteral("Phone *"), "phoneField");
+    m_phone = addField(step, step->content(), t(QStringLiteral("Phone *")), "phoneField");
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address1 = addField(step, step->content(), QStringLiteral("Address line 1"), "addressLine1Field");
-    m_address2 = addField(step, step->content(), QStringLiteral("Address line 2"), "addressLine2Field");
+    m_address1 = addField(step, step->content(), t(QStringLiteral("Address line 1")), "addressLine1Field");
+    m_address2 = addField(step, step->content(), t(QStringLiteral("Address line 2")), "addressLine2Field");
     return step;
 }
 
@@ -171,7 +171,7 @@ PictureTile* OnboardingPage::addPictureTile(QWidget* step, Picture which, int he
 
 QWidget* OnboardingPage::buildPaymentsStep() {
     auto* step = new StepScaffold(t(QStringLiteral("Payments & brand")), t(QStringLiteral("Add UPI and optional logo / QR for receipts.")));
-    m_upi = addField(step, step->content(), QStringLiteral("UPI ID"), "upiIdField", QStringLiteral("shop@upi"));
+    m_upi = addField(step, step->content(), t(QStringLiteral("UPI ID")), "upiIdField", QStringLiteral("shop@upi"));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     m_logoTile = addPictureTile(step, Picture::logo, 120, QStringLiteral("Shop logo"), "logoTile");
@@ -185,12 +185,12 @@ QWidget* OnboardingPage::buildPaymentsStep() {
 QWidget* OnboardingPage::buildProductStep() {
     auto* step = new StepScaffold(t(QStringLiteral("First product")),
                                   t(QStringLiteral("Optional — you can add more later from Products.")));
-    m_productName = addField(step, step->content(), QStringLiteral("Product name"), "productNameField");
+    m_productName = addField(step, step->content(), t(QStringLiteral("Product name")), "productNameField");
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(12);
     step->content()->addLayout(numbers);  // price and stock side by side
-    m_price = addField(step, numbers, QStringLiteral("Price"), "priceField");
-    m_stock = addField(step, numbers, QStringLiteral("Stock"), "stockField");
+    m_price = addField(step, numbers, t(QStringLiteral("Price")), "priceField");
+    m_stock = addField(step, numbers, t(QStringLiteral("Stock")), "stockField");
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_stock->setInputMethodHints(Qt::ImhDigitsOnly);
     m_stock->setText(QStringLiteral("10"));

@@ -62,7 +62,7 @@ ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint, boo
     tiles->setSpacing(12);
     QPushButton* pdf = tile(QStringLiteral("reports_export_pdf"), QStringLiteral("PDF"), AppIconKind::receipt,
                             QColor(0xC6, 0x28, 0x28), panel());
-    QPushButton* excel = tile(QStringLiteral("reports_export_excel"), QStringLiteral("Excel"), AppIconKind::tilesMedium,
+    QPushButton* excel = tile(QStringLiteral("reports_export_excel"), t(QStringLiteral("Excel")), AppIconKind::tilesMedium,
                               QColor(0x2E, 0x7D, 0x32), panel());
     connect(pdf, &QPushButton::clicked, this, [this] { choose(Choice::pdf); });
     connect(excel, &QPushButton::clicked, this, [this] { choose(Choice::excel); });
@@ -72,9 +72,9 @@ ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint, boo
     if (offerGstPortalFiles) {
         auto* portal = new QHBoxLayout;
         portal->setSpacing(12);
-        QPushButton* json = tile(QStringLiteral("reports_export_gst_json"), QStringLiteral("GST portal JSON"),
+        QPushButton* json = tile(QStringLiteral("reports_export_gst_json"), t(QStringLiteral("GST portal JSON")),
                                  AppIconKind::receipt, QColor(0x15, 0x65, 0xC0), panel());
-        QPushButton* book = tile(QStringLiteral("reports_export_gst_workbook"), QStringLiteral("GST portal Excel"),
+        QPushButton* book = tile(QStringLiteral("reports_export_gst_workbook"), t(QStringLiteral("GST portal Excel")),
                                  AppIconKind::tilesMedium, QColor(0x00, 0x69, 0x5C), panel());
         connect(json, &QPushButton::clicked, this, [this] { choose(Choice::gstPortalJson); });
         connect(book, &QPushButton::clicked, this, [this] { choose(Choice::gstPortalWorkbook); });

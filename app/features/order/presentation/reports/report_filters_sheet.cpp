@@ -216,17 +216,17 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
         column->addWidget(box);
         return box;
     };
-    m_category = combo(QStringLiteral("filters_category"), QStringLiteral("Category"));
+    m_category = combo(QStringLiteral("filters_category"), t(QStringLiteral("Category")));
     m_category->addItem(t(QStringLiteral("All categories")));
     for (const QString& name : categories) m_category->addItem(name, name);
-    m_product = combo(QStringLiteral("filters_product"), QStringLiteral("Product / Item"));
+    m_product = combo(QStringLiteral("filters_product"), t(QStringLiteral("Product / Item")));
     m_product->addItem(t(QStringLiteral("All products")));
     for (const Product& product : products) m_product->addItem(product.name, product.id);
-    m_payment = combo(QStringLiteral("filters_payment"), QStringLiteral("Payment Method"));
+    m_payment = combo(QStringLiteral("filters_payment"), t(QStringLiteral("Payment Method")));
     for (const PaymentChoice& choice : kPayments)
-        m_payment->addItem(QString::fromLatin1(choice.label),
+        m_payment->addItem(t(QString::fromLatin1(choice.label)),
                            choice.method ? QVariant(int(*choice.method)) : QVariant());
-    m_status = combo(QStringLiteral("filters_status"), QStringLiteral("Invoice Status"));
+    m_status = combo(QStringLiteral("filters_status"), t(QStringLiteral("Invoice Status")));
     for (const InvoiceStatusFilter status : kStatuses) m_status->addItem(invoiceStatusFilterLabel(status), int(status));
 
     connect(m_category, &QComboBox::activated, this, [this](int index) {

@@ -44,7 +44,9 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
     names->addWidget(text(title, 20, QFont::ExtraBold, panel()));
     names->addWidget(text(subtitle, 12, QFont::Normal, panel(), "#616161"));
     heading->addLayout(names, 1);
-    QLabel* count = text(QStringLiteral("%1 item%2").arg(items.size()).arg(items.size() == 1 ? "" : "s"), 13,
+    QLabel* count = text(t(items.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("{count} items"),
+                           {{QStringLiteral("count"), QString::number(items.size())}}),
+                         13,
                          QFont::DemiBold, panel(), "#424242");
     count->setObjectName(QStringLiteral("reports_items_count"));
     heading->addWidget(count);
@@ -56,7 +58,7 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
     auto* list = new QWidget(scroll);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 8, 0, 8);
-    if (items.isEmpty()) rows->addWidget(text(QStringLiteral("No items on this bill"), 14, QFont::Normal, list, "#757575"));
+    if (items.isEmpty()) rows->addWidget(text(t(QStringLiteral("No items on this bill")), 14, QFont::Normal, list, "#757575"));
     for (const ReportDrillItem& item : items) {
         auto* line = new QHBoxLayout;
         auto* left = new QVBoxLayout;
@@ -74,7 +76,7 @@ ReportItemsSheet::ReportItemsSheet(QWidget* host, const QString& title, const QS
 
     auto* foot = new QHBoxLayout;
     QLabel* totalLabel =
-        text(QStringLiteral("Total  \u20B9") + groupedAmountText(sum, 2), 16, QFont::ExtraBold, panel());
+        text(t(QStringLiteral("Total  \u20B9{amount}"), {{QStringLiteral("amount"), groupedAmountText(sum, 2)}}), 16, QFont::ExtraBold, panel());
     totalLabel->setObjectName(QStringLiteral("reports_items_total"));
     foot->addWidget(totalLabel, 1);
     if (viewBill) {

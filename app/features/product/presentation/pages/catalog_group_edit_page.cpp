@@ -80,7 +80,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
          {std::tuple{"Sort order", "group_sort", &CatalogGroupDraft::sort},
           std::tuple{"Minimum", "group_min", &CatalogGroupDraft::min},
           std::tuple{"Maximum", "group_max", &CatalogGroupDraft::max}}) {
-        auto* number = new FormField(QString::fromLatin1(caption), {}, objectName, {}, form);
+        auto* number = new FormField(t(QString::fromLatin1(caption)), {}, objectName, {}, form);
         number->setText(m_draft.*value);
         number->input()->setValidator(digitsOnly(number));
         number->input()->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -155,15 +155,15 @@ QWidget* CatalogGroupEditPage::choiceCard(int row) {
         });
         return made;
     };
-    column->addWidget(text(variation ? QStringLiteral("Variant name") : QStringLiteral("Add-on name"), choice.name,
+    column->addWidget(text(variation ? t(QStringLiteral("Variant name")) : t(QStringLiteral("Add-on name")), choice.name,
                            QStringLiteral("choice_name_%1").arg(row), &CatalogChoiceDraft::name));
     auto* numbers = new QHBoxLayout;
-    FormField* price = text(QStringLiteral("Price"), choice.price, QStringLiteral("choice_price_%1").arg(row),
+    FormField* price = text(t(QStringLiteral("Price")), choice.price, QStringLiteral("choice_price_%1").arg(row),
                             &CatalogChoiceDraft::price);
     price->input()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), price));
     price->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     numbers->addWidget(price, 1);
-    numbers->addWidget(text(QStringLiteral("Comment"), choice.comment, QStringLiteral("choice_comment_%1").arg(row),
+    numbers->addWidget(text(t(QStringLiteral("Comment")), choice.comment, QStringLiteral("choice_comment_%1").arg(row),
                             &CatalogChoiceDraft::comment),
                        2);
     column->addLayout(numbers);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/catalog_groups_store.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/money_text.h"
 #include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/group_list_frame.h"
@@ -25,11 +26,11 @@ CatalogGroupsPage::CatalogGroupsPage(Setup setup, QWidget* parent) : QWidget(par
     const bool variation = isVariation(m_setup.kind);
     setObjectName(variation ? QStringLiteral("variant_groups") : QStringLiteral("addon_groups"));
     const GroupListFrame frame = groupListFrame(
-        *this, variation ? QStringLiteral("Variant groups") : QStringLiteral("Add-on groups"),
+        *this, variation ? t(QStringLiteral("Variant groups")) : t(QStringLiteral("Add-on groups")),
         [this] { m_setup.navigation.popIfPossible(); },
-        variation ? QStringLiteral("Add a group such as Pizza Size, then reuse it on many items.")
-                  : QStringLiteral("Add a group such as Pizza Toppings, then reuse it on many items."),
-        "groups_empty", variation ? QStringLiteral("Variant group") : QStringLiteral("Add-on group"), "groups_add");
+        variation ? t(QStringLiteral("Add a group such as Pizza Size, then reuse it on many items."))
+                  : t(QStringLiteral("Add a group such as Pizza Toppings, then reuse it on many items.")),
+        "groups_empty", variation ? t(QStringLiteral("Variant group")) : t(QStringLiteral("Add-on group")), "groups_add");
     m_body = frame.body;
     m_rows = frame.rows;
     connect(frame.add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });

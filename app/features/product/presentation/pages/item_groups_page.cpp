@@ -29,8 +29,8 @@ constexpr std::int64_t kUnstoredSort = 999;
 ItemGroupsPage::ItemGroupsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("item_groups"));
     const GroupListFrame frame =
-        groupListFrame(*this, QStringLiteral("Category"), [this] { m_setup.navigation.popIfPossible(); },
-                       QStringLiteral("No categories yet"), "item_groups_empty", QStringLiteral("Category"),
+        groupListFrame(*this, t(QStringLiteral("Category")), [this] { m_setup.navigation.popIfPossible(); },
+                       t(QStringLiteral("No categories yet")), "item_groups_empty", t(QStringLiteral("Category")),
                        "item_groups_add");
     m_body = frame.body;
     m_rows = frame.rows;

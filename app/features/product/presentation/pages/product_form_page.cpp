@@ -185,10 +185,10 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
         m_attributes.emplace_back(attribute.key, made);
     }
     if (add && m_model.isClothing()) {
-        m_otherSizes = field(QStringLiteral("Other sizes"), QStringLiteral("S, M:2, L:3"), "product_other_sizes",
+        m_otherSizes = field(t(QStringLiteral("Other sizes")), QStringLiteral("S, M:2, L:3"), "product_other_sizes",
                              std::nullopt, form);
         m_otherSizes->setHelp(
-            QStringLiteral("One item per size, same name and price. Write size:stock, or size:stock:barcode."));
+            t(QStringLiteral("One item per size, same name and price. Write size:stock, or size:stock:barcode.")));
         column->addWidget(m_otherSizes);
     }
 
@@ -286,10 +286,10 @@ void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
         return made;
     };
     if (m_model.mode() == ProductFormMode::add) {
-        m_stock = number(QStringLiteral("Opening Stock"), "product_stock", ProductFormField::stock, start.stock);
-        m_minStock = number(QStringLiteral("Minimum Stock"), "product_min_stock", ProductFormField::minStock,
+        m_stock = number(t(QStringLiteral("Opening Stock")), "product_stock", ProductFormField::stock, start.stock);
+        m_minStock = number(t(QStringLiteral("Minimum Stock")), "product_min_stock", ProductFormField::minStock,
                             start.minStock);
-        m_reorderLevel = number(QStringLiteral("Reorder Level"), "product_reorder_level",
+        m_reorderLevel = number(t(QStringLiteral("Reorder Level")), "product_reorder_level",
                                 ProductFormField::reorderLevel, start.reorderLevel);
         unitChanged();
         return;
@@ -309,9 +309,9 @@ void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
-    m_minStock = number(QStringLiteral("Minimum Stock"), "product_min_stock", ProductFormField::minStock,
+    m_minStock = number(t(QStringLiteral("Minimum Stock")), "product_min_stock", ProductFormField::minStock,
                         start.minStock);
-    m_reorderLevel = number(QStringLiteral("Reorder Level"), "product_reorder_level", ProductFormField::reorderLevel,
+    m_reorderLevel = number(t(QStringLiteral("Reorder Level")), "product_reorder_level", ProductFormField::reorderLevel,
                             start.reorderLevel);
     m_reorderLevel->input()->setPlaceholderText(t(QStringLiteral("Alert when stock ≤ this")));
 }
@@ -366,16 +366,16 @@ void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
         column->addWidget(m_modifiers);
     }
     if (!flags.gst) return;
-    m_hsn = field(QStringLiteral("HSN / SAC Code"),
-                  m_model.isClothing() ? QStringLiteral("6109 shirts, 6203 trousers") : QStringLiteral("e.g. 1006"),
+    m_hsn = field(t(QStringLiteral("HSN / SAC Code")),
+                  m_model.isClothing() ? t(QStringLiteral("6109 shirts, 6203 trousers")) : QStringLiteral("e.g. 1006"),
                   "product_hsn", std::nullopt, form);
     m_hsn->setText(m_model.initialTexts().hsnCode);
     column->addWidget(m_hsn);
-    m_gst = captionedChoice(QStringLiteral("GST Rate"), "product_gst", column, form);
+    m_gst = captionedChoice(t(QStringLiteral("GST Rate")), "product_gst", column, form);
     m_gst->setPlaceholderText(t(QStringLiteral("Select GST %")));
     for (const double rate : ProductFormModel::kGstRates) m_gst->addItem(gstLabel(rate), rate);
     if (m_model.isClothing())
-        column->addWidget(helpText(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%."), form));
+        column->addWidget(helpText(t(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%.")), form));
     showGstRate();
     connect(m_gst, &QComboBox::activated, this,
             [this](int index) { m_model.setGstRate(m_gst->itemData(index).toDouble()); });

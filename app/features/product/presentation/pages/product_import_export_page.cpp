@@ -72,9 +72,9 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     QVBoxLayout* column = body.column;
     QWidget* content = column->parentWidget();
 
-    QFrame* exportCard = card(content, QStringLiteral("Export products"),
-                              QStringLiteral("CSV of every item field: prices, GST, HSN, stock, pack size, variants, "
-                                             "notes, and codes."));
+    QFrame* exportCard = card(content, t(QStringLiteral("Export products")),
+                              t(QStringLiteral("CSV of every item field: prices, GST, HSN, stock, pack size, variants, "
+                                             "notes, and codes.")));
     m_export = new QPushButton(t(QStringLiteral("Export CSV")), exportCard);
     m_export->setObjectName(QStringLiteral("import_export_export"));
     exportCard->layout()->addWidget(m_export);
@@ -107,10 +107,10 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
             [this, exported] { openExportedFolder(this, m_setup.files, exported()); });
     column->addWidget(exportCard);
 
-    QFrame* importCard = card(content, QStringLiteral("Import CSV"),
-                              QStringLiteral("Choose a file or paste rows. Column names can be in any order (Item Name, "
+    QFrame* importCard = card(content, t(QStringLiteral("Import CSV")),
+                              t(QStringLiteral("Choose a file or paste rows. Column names can be in any order (Item Name, "
                                              "Selling Price, HSN, GST, Stock, Size, Color). A matching barcode, SKU, or "
-                                             "short code updates that item. Blank cells keep the saved value."));
+                                             "short code updates that item. Blank cells keep the saved value.")));
     auto* copyHeader = new QPushButton(t(QStringLiteral("Copy header row")), importCard);
     copyHeader->setObjectName(QStringLiteral("import_export_copy_header"));
     copyHeader->setFlat(true);

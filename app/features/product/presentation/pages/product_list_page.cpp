@@ -91,7 +91,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     for (const auto& [label, location] : {std::pair{"Variant groups", "/products/variant-groups"},
                                           std::pair{"Add-on groups", "/products/addon-groups"},
                                           std::pair{"Category", "/products/item-groups"}}) {
-        QAction* entry = menu->addAction(QString::fromLatin1(label));
+        QAction* entry = menu->addAction(t(QString::fromLatin1(label)));
         connect(entry, &QAction::triggered, this, [this, target = QString::fromLatin1(location)] {
             if (m_setup.navigation.push) m_setup.navigation.push(target, {}, {});
         });

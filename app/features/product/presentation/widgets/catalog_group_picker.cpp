@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/catalog_groups_store.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/flow_layout.h"
@@ -40,7 +41,7 @@ void CatalogGroupPicker::rebuild() {
     const std::vector<CatalogGroup> addons = m_groups.assignable(ModifierKind::addon);
     if (variants.empty() && addons.empty()) {
         QLabel* hint =
-            helpText(QStringLiteral("Create variant groups and add-on groups from Items, then assign them here."), this);
+            helpText(t(QStringLiteral("Create variant groups and add-on groups from Items, then assign them here.")), this);
         hint->setObjectName(QStringLiteral("catalog_group_hint"));
         m_column->addWidget(hint);
         return;
@@ -65,8 +66,8 @@ void CatalogGroupPicker::rebuild() {
         }
         m_column->addWidget(chips);
     };
-    section(QStringLiteral("Variant groups"), variants);
-    section(QStringLiteral("Add-on groups"), addons);
+    section(t(QStringLiteral("Variant groups")), variants);
+    section(t(QStringLiteral("Add-on groups")), addons);
 }
 
 }  // namespace morvane

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/product/domain/product.h"
 
 namespace morvane {
@@ -86,15 +87,15 @@ MenuScanRowCard::MenuScanRowCard(MenuScanDraftRow row, bool gstOnBills,
         m_onChange(m_row);
     });
     grid->addWidget(tick, 0, 0, Qt::AlignBottom);
-    grid->addWidget(field(QStringLiteral("Name"), text("menu_scan_name", &MenuScanDraftRow::name, true, false), this),
+    grid->addWidget(field(t(QStringLiteral("Name")), text("menu_scan_name", &MenuScanDraftRow::name, true, false), this),
                     0, 1, 1, 4);
 
     grid->addWidget(
-        field(QStringLiteral("Category"), text("menu_scan_category", &MenuScanDraftRow::category, true, false), this), 1,
+        field(t(QStringLiteral("Category")), text("menu_scan_category", &MenuScanDraftRow::category, true, false), this), 1,
         1);
-    grid->addWidget(field(QStringLiteral("Price ₹"), text("menu_scan_price", &MenuScanDraftRow::price, false, true), this),
+    grid->addWidget(field(t(QStringLiteral("Price ₹")), text("menu_scan_price", &MenuScanDraftRow::price, false, true), this),
                     1, 2);
-    grid->addWidget(field(QStringLiteral("Qty"), text("menu_scan_qty", &MenuScanDraftRow::quantity, false, true), this),
+    grid->addWidget(field(t(QStringLiteral("Qty")), text("menu_scan_qty", &MenuScanDraftRow::quantity, false, true), this),
                     1, 3);
     if (gstOnBills) {
         auto* gst = new QComboBox(this);
@@ -111,8 +112,8 @@ MenuScanRowCard::MenuScanRowCard(MenuScanDraftRow row, bool gstOnBills,
 
     // The barcode takes the widest column: a 13-digit code is read whole.
     grid->addWidget(
-        field(QStringLiteral("Barcode"), text("menu_scan_barcode", &MenuScanDraftRow::barcode, false, false), this), 2, 1);
-    grid->addWidget(field(QStringLiteral("Brand"), text("menu_scan_brand", &MenuScanDraftRow::brand, true, false), this),
+        field(t(QStringLiteral("Barcode")), text("menu_scan_barcode", &MenuScanDraftRow::barcode, false, false), this), 2, 1);
+    grid->addWidget(field(t(QStringLiteral("Brand")), text("menu_scan_brand", &MenuScanDraftRow::brand, true, false), this),
                     2, 2);
     grid->addWidget(field(QStringLiteral("MRP ₹"), text("menu_scan_mrp", &MenuScanDraftRow::mrp, false, true), this), 2,
                     3);
@@ -124,7 +125,7 @@ MenuScanRowCard::MenuScanRowCard(MenuScanDraftRow row, bool gstOnBills,
         m_row.unit = index < 0 ? QStringLiteral("pcs") : unit->itemText(index);
         m_onChange(m_row);
     });
-    grid->addWidget(field(QStringLiteral("Unit"), unit, this), 2, 4);
+    grid->addWidget(field(t(QStringLiteral("Unit")), unit, this), 2, 4);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 2);
     grid->setColumnStretch(3, 2);

@@ -62,7 +62,7 @@ ModifierGroupsEditor::ModifierGroupsEditor(const QString& initialJson, std::func
     auto* buttons = new QHBoxLayout;
     for (const auto& [label, kind, name] : {std::tuple{"Add sizes", ModifierKind::variation, "modifier_add_sizes"},
                                             std::tuple{"Add extras", ModifierKind::addon, "modifier_add_extras"}}) {
-        auto* button = new QPushButton(QString::fromLatin1(label), this);
+        auto* button = new QPushButton(t(QString::fromLatin1(label)), this);
         button->setObjectName(QLatin1String(name));
         button->setProperty("buttonStyle", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this, [this, kind] { add(kind); });
@@ -70,7 +70,7 @@ ModifierGroupsEditor::ModifierGroupsEditor(const QString& initialJson, std::func
     }
     column->addLayout(buttons);
     column->addWidget(
-        helpText(QStringLiteral("Sizes replace the item price. Extras are added on top and can be combined."), this));
+        helpText(t(QStringLiteral("Sizes replace the item price. Extras are added on top and can be combined.")), this));
     rebuild();
 }
 
@@ -143,11 +143,11 @@ QWidget* ModifierGroupsEditor::card(int index) {
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    QLineEdit* label = dense(group.label, QStringLiteral("Group"), QStringLiteral("modifier_label_%1").arg(index), frame);
+    QLineEdit* label = dense(group.label, t(QStringLiteral("Group")), QStringLiteral("modifier_label_%1").arg(index), frame);
     top->addWidget(label, 1);
     auto* kinds = new QButtonGroup(frame);
     for (const auto& [text, kind] : {std::pair{"Size", ModifierKind::variation}, std::pair{"Extra", ModifierKind::addon}}) {
-        auto* segment = new QPushButton(QString::fromLatin1(text), frame);
+        auto* segment = new QPushButton(t(QString::fromLatin1(text)), frame);
         segment->setObjectName(QStringLiteral("modifier_kind_%1_%2").arg(index).arg(QString::fromLatin1(text).toLower()));
         segment->setCheckable(true);
         segment->setChecked(group.kind == kind);
@@ -162,7 +162,7 @@ QWidget* ModifierGroupsEditor::card(int index) {
             }, true);
         });
     }
-    QToolButton* drop = removeButton(QStringLiteral("Remove group"), QStringLiteral("modifier_remove_%1").arg(index), frame);
+    QToolButton* drop = removeButton(t(QStringLiteral("Remove group")), QStringLiteral("modifier_remove_%1").arg(index), frame);
     top->addWidget(drop);
     column->addLayout(top);
     connect(label, &QLineEdit::textEdited, this, [this, index](const QString& text) {
@@ -188,14 +188,14 @@ QWidget* ModifierGroupsEditor::card(int index) {
     for (int row = 0; row < static_cast<int>(group.options.size()); ++row) {
         const ProductModifierChoice& option = group.options[static_cast<std::size_t>(row)];
         auto* line = new QHBoxLayout;
-        QLineEdit* name = dense(option.name, variation ? QStringLiteral("Size") : QStringLiteral("Extra"),
+        QLineEdit* name = dense(option.name, variation ? t(QStringLiteral("Size")) : t(QStringLiteral("Extra")),
                                 QStringLiteral("modifier_name_%1_%2").arg(index).arg(row), frame);
-        QLineEdit* price = dense(choicePriceText(option.price), variation ? QStringLiteral("Price") : QStringLiteral("Extra ₹"),
+        QLineEdit* price = dense(choicePriceText(option.price), variation ? t(QStringLiteral("Price")) : t(QStringLiteral("Extra ₹")),
                                  QStringLiteral("modifier_price_%1_%2").arg(index).arg(row), frame);
         price->setValidator(priceChars);
         price->setMaximumWidth(140);
         QToolButton* remove =
-            removeButton(QStringLiteral("Remove"), QStringLiteral("modifier_remove_%1_%2").arg(index).arg(row), frame);
+            removeButton(t(QStringLiteral("Remove")), QStringLiteral("modifier_remove_%1_%2").arg(index).arg(row), frame);
         line->addWidget(name, 1);
         line->addWidget(price);
         line->addWidget(remove);

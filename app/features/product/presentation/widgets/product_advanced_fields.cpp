@@ -52,7 +52,7 @@ ProductAdvancedFields::ProductAdvancedFields(const QString& extraBarcodes, const
                                "product_extra_barcodes", content);
     m_section->body()->addWidget(m_extraBarcodes);
     m_section->body()->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), content));
-    m_notes = fewLines(notes, QStringLiteral("Storage, shelf, or purchase notes"), "product_notes", content);
+    m_notes = fewLines(notes, t(QStringLiteral("Storage, shelf, or purchase notes")), "product_notes", content);
     m_section->body()->addWidget(m_notes);
     column->addWidget(m_section);
 }

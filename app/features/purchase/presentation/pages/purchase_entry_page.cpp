@@ -231,7 +231,7 @@ void PurchaseEntryPage::buildForm() {
     summaryColumn->addWidget(m_tax);
     m_subtotal = new QLabel(summary);
     m_subtotal->setObjectName(QStringLiteral("purchase_subtotal"));
-    summaryColumn->addLayout(amountRow(QStringLiteral("Invoice total"), m_subtotal, true));
+    summaryColumn->addLayout(amountRow(t(QStringLiteral("Invoice total")), m_subtotal, true));
     summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Paid amount")), summary));
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), summary));
@@ -241,11 +241,11 @@ void PurchaseEntryPage::buildForm() {
     summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Payment mode")), summary));
     m_mode = new QComboBox(summary);
     m_mode->setObjectName(QStringLiteral("purchase_mode"));
-    for (const auto& [label, value] : kModes) m_mode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+    for (const auto& [label, value] : kModes) m_mode->addItem(t(QString::fromLatin1(label)), QString::fromLatin1(value));
     summaryColumn->addWidget(m_mode);
     m_due = new QLabel(summary);
     m_due->setObjectName(QStringLiteral("purchase_due"));
-    summaryColumn->addLayout(amountRow(QStringLiteral("Due"), m_due, false));
+    summaryColumn->addLayout(amountRow(t(QStringLiteral("Due")), m_due, false));
     m_due->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorThemeSettings::accent().primaryDark.name()));
     summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), summary));
     m_notes->setParent(summary);

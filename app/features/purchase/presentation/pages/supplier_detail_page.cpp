@@ -112,13 +112,13 @@ void SupplierDetailPage::load() {
             m_rows->addWidget(nothing);
         }
     };
-    section(QStringLiteral("Invoices"), QStringLiteral("No purchase invoices yet."), m_invoices.empty());
+    section(t(QStringLiteral("Invoices")), t(QStringLiteral("No purchase invoices yet.")), m_invoices.empty());
     for (const PurchaseInvoice& invoice : m_invoices)
         m_rows->addWidget(listRow(invoice.invoiceNo,
-                                  shownDate(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
-                                      moneyText(invoice.dueAmount),
+                                  t(QStringLiteral("{date} \u00b7 due {amount}"), {{QStringLiteral("date"), shownDate(invoice.date.date())},
+                                                                    {QStringLiteral("amount"), moneyText(invoice.dueAmount)}}),
                                   moneyText(invoice.subtotal), content));
-    section(QStringLiteral("Payments"), QStringLiteral("No payments yet."), m_payments.empty());
+    section(t(QStringLiteral("Payments")), t(QStringLiteral("No payments yet.")), m_payments.empty());
     for (const SupplierPayment& payment : m_payments)
         m_rows->addWidget(listRow(moneyText(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
                                   shownDate(payment.createdAt.date()), QString(), content));

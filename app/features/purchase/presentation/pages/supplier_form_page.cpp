@@ -70,10 +70,10 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_gstinError->hide();
     column->addWidget(m_gstinError);
     column->addWidget(new InputLabel(t(QStringLiteral("Address (optional)")), form));
-    m_address = textBox(given.address, QStringLiteral("Address"), 2, QStringLiteral("supplier_address"), form);
+    m_address = textBox(given.address, t(QStringLiteral("Address")), 2, QStringLiteral("supplier_address"), form);
     column->addWidget(m_address);
     column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
-    m_notes = textBox(given.notes, QStringLiteral("Any notes\u2026"), 3, QStringLiteral("supplier_notes"), form);
+    m_notes = textBox(given.notes, t(QStringLiteral("Any notes\u2026")), 3, QStringLiteral("supplier_notes"), form);
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);

@@ -74,7 +74,7 @@ void SuppliersPage::redraw() {
                      [this](int row) {
                          return supplierCard(m_suppliers[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(row)])]);
                      },
-                     m_suppliers.empty() ? QStringLiteral("No suppliers yet") : QStringLiteral("No suppliers match your search"));
+                     m_suppliers.empty() ? t(QStringLiteral("No suppliers yet")) : t(QStringLiteral("No suppliers match your search")));
 }
 
 QCoro::Task<> SuppliersPage::remove(Supplier supplier) {

@@ -91,7 +91,7 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
         if (m_product->currentText() != chosen) m_product->setEditText(chosen);
     });
     auto* productRow = new QHBoxLayout;
-    productRow->addWidget(labelled(QStringLiteral("Product"), m_product, false, this), 1);
+    productRow->addWidget(labelled(t(QStringLiteral("Product")), m_product, false, this), 1);
     if (m_setup.removable) {
         auto* remove = new QToolButton(this);
         remove->setObjectName(prefix + QStringLiteral("remove"));
@@ -104,12 +104,12 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
 
     m_quantity = amountField(draft.quantity, prefix + QStringLiteral("qty"), this);
     m_cost = amountField(draft.unitCost, prefix + QStringLiteral("cost"), this);
-    auto* quantityBox = labelled(QStringLiteral("Qty"), m_quantity, false, this, &m_quantityLabel);
+    auto* quantityBox = labelled(t(QStringLiteral("Qty")), m_quantity, false, this, &m_quantityLabel);
     m_packHint = new QLabel(quantityBox);
     m_packHint->setObjectName(prefix + QStringLiteral("pack_hint"));
     quantityBox->layout()->addWidget(m_packHint);
     grid->addWidget(quantityBox, 1, 0, Qt::AlignTop);
-    grid->addWidget(labelled(QStringLiteral("Unit cost"), m_cost, true, this), 1, 1, Qt::AlignTop);
+    grid->addWidget(labelled(t(QStringLiteral("Unit cost")), m_cost, true, this), 1, 1, Qt::AlignTop);
     m_gstRate = amountField(draft.gstRate, prefix + QStringLiteral("gst_rate"), this);
     m_gstRate->setPlaceholderText(QStringLiteral("0"));
     grid->addWidget(labelled(QStringLiteral("GST %"), m_gstRate, false, this), 1, 2, Qt::AlignTop);
@@ -133,8 +133,8 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
         m_expiry->setObjectName(prefix + QStringLiteral("expiry"));
         m_manufactured = new QPushButton(this);
         m_manufactured->setObjectName(prefix + QStringLiteral("mfg"));
-        grid->addWidget(labelled(QStringLiteral("Batch no."), batch, false, this), 2, 0);
-        grid->addWidget(labelled(QStringLiteral("Expiry"), m_expiry, false, this), 2, 1, 1, 2);
+        grid->addWidget(labelled(t(QStringLiteral("Batch no.")), batch, false, this), 2, 0);
+        grid->addWidget(labelled(t(QStringLiteral("Expiry")), m_expiry, false, this), 2, 1, 1, 2);
         connect(batch, &QLineEdit::textEdited, this, [this](const QString& text) {
             m_setup.draft.batchNo = text;
             m_setup.onChanged();
@@ -146,8 +146,8 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     m_selling = amountField(draft.sellingPrice, prefix + QStringLiteral("selling"), this);
     m_mrp = amountField(draft.mrp, prefix + QStringLiteral("mrp"), this);
     if (m_setup.batches) {
-        grid->addWidget(labelled(QStringLiteral("Mfg date"), m_manufactured, false, this), 3, 0);
-        grid->addWidget(labelled(QStringLiteral("Selling"), m_selling, true, this), 3, 1);
+        grid->addWidget(labelled(t(QStringLiteral("Mfg date")), m_manufactured, false, this), 3, 0);
+        grid->addWidget(labelled(t(QStringLiteral("Selling")), m_selling, true, this), 3, 1);
         grid->addWidget(labelled(QStringLiteral("MRP"), m_mrp, true, this), 3, 2);
         connect(m_selling, &QLineEdit::textEdited, this, [this](const QString& text) {
             m_setup.draft.sellingPrice = text;

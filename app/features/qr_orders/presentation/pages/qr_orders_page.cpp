@@ -172,7 +172,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
         flow->addWidget(chip);
         m_chips.append({chip, selected});
     };
-    addChip(QStringLiteral("All"), QStringLiteral("all"), std::nullopt,
+    addChip(t(QStringLiteral("All")), QStringLiteral("all"), std::nullopt,
             [](const QrOrderFilter& f) { return QrOrderFilter{.query = f.query}; },
             [](const QrOrderFilter& f) { return !f.status && !f.paid; });
     for (const QString& status : {QStringLiteral("new"), QStringLiteral("accepted"), QStringLiteral("done"),
@@ -185,7 +185,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                 [status](const QrOrderFilter& f) { return f.status == status; });
     }
     for (const bool paid : {true, false}) {
-        addChip(paid ? QStringLiteral("Paid") : QStringLiteral("Not paid"), paid ? QStringLiteral("paid") : QStringLiteral("not_paid"),
+        addChip(paid ? t(QStringLiteral("Paid")) : t(QStringLiteral("Not paid")), paid ? QStringLiteral("paid") : QStringLiteral("not_paid"),
                 QColor(paid ? AppFixedColors::kSuccess : AppFixedColors::kError),
                 [paid](QrOrderFilter f) {
                     f.paid = f.paid == paid ? std::nullopt : std::optional(paid);
@@ -222,8 +222,8 @@ void QrOrdersPage::rebuild() {
     const QList<QrOrder>& orders = m_setup.watcher.orders();
     const QList<QrOrderGroup> groups = visibleQrOrders(orders, m_filter);
     if (groups.isEmpty()) {
-        auto* empty = textLine(orders.isEmpty() ? QStringLiteral("Orders from the menu QR will show up here.")
-                                                : QStringLiteral("No orders match this search."),
+        auto* empty = textLine(orders.isEmpty() ? t(QStringLiteral("Orders from the menu QR will show up here."))
+                                                : t(QStringLiteral("No orders match this search.")),
                                m_list->parentWidget(), AppFixedColors::kSecondaryText, 14);
         empty->setObjectName(QStringLiteral("qr_orders_empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -245,7 +245,7 @@ QWidget* QrOrdersPage::orderCard(const QrOrder& order) {
     top->addWidget(textLine(order.orderNo, frame, AppFixedColors::kText, 16, 600));
     top->addStretch(1);
     top->addWidget(textLine(rupees(order.total), frame, order.paid ? AppFixedColors::kSuccess : AppFixedColors::kError, 15, 600));
-    top->addWidget(miniChip(order.paid ? QStringLiteral("Paid") : QStringLiteral("Not paid"),
+    top->addWidget(miniChip(order.paid ? t(QStringLiteral("Paid")) : t(QStringLiteral("Not paid")),
                             QColor(order.paid ? AppFixedColors::kSuccess : AppFixedColors::kError), frame));
     top->addWidget(miniChip(statusLabel(order.status), statusColor(order.status), frame));
     column->addLayout(top);
@@ -258,17 +258,17 @@ QWidget* QrOrdersPage::orderCard(const QrOrder& order) {
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     const bool fresh = order.status == QLatin1String("new");
-    buttons->addWidget(tinyButton(fresh ? QStringLiteral("Accept") : QStringLiteral("Bill"),
+    buttons->addWidget(tinyButton(fresh ? t(QStringLiteral("Accept")) : t(QStringLiteral("Bill")),
                                   (fresh ? QStringLiteral("qr_accept_") : QStringLiteral("qr_bill_")) + id, true,
                                   QColor(AppFixedColors::kInfo), [this, order] { (void)bill({order}); }, frame));
-    buttons->addWidget(tinyButton(order.paid ? QStringLiteral("Not paid") : QStringLiteral("Mark paid"),
+    buttons->addWidget(tinyButton(order.paid ? t(QStringLiteral("Not paid")) : t(QStringLiteral("Mark paid")),
                                   QStringLiteral("qr_paid_") + id, false, QColor(AppFixedColors::kText),
                                   [this, order] { (void)togglePaid(order); }, frame));
     if (isOpen(order)) {
-        buttons->addWidget(tinyButton(QStringLiteral("Done"), QStringLiteral("qr_done_") + id, false,
+        buttons->addWidget(tinyButton(t(QStringLiteral("Done")), QStringLiteral("qr_done_") + id, false,
                                       QColor(AppFixedColors::kSuccess),
                                       [this, order] { (void)changeStatus(order, QStringLiteral("done")); }, frame));
-        buttons->addWidget(tinyButton(QStringLiteral("Reject"), QStringLiteral("qr_reject_") + id, false,
+        buttons->addWidget(tinyButton(t(QStringLiteral("Reject")), QStringLiteral("qr_reject_") + id, false,
                                       QColor(AppFixedColors::kError),
                                       [this, order] { (void)changeStatus(order, QStringLiteral("rejected")); }, frame));
     }
@@ -294,13 +294,13 @@ QWidget* QrOrdersPage::visitCard(const QrOrderGroup& group) {
     }
     const bool closed = first.sessionStatus == QLatin1String("CLOSED");
     auto* top = new QHBoxLayout();
-    top->addWidget(textLine(first.sessionNo.isEmpty() ? QStringLiteral("Table visit") : first.sessionNo, frame,
+    top->addWidget(textLine(first.sessionNo.isEmpty() ? t(QStringLiteral("Table visit")) : first.sessionNo, frame,
                             AppFixedColors::kText, 16, 600));
     top->addStretch(1);
     top->addWidget(textLine(rupees(total), frame, AppFixedColors::kText, 15, 600));
-    top->addWidget(closed ? miniChip(QStringLiteral("Closed"), QColor(AppFixedColors::kSecondaryText), frame)
-                          : miniChip(QStringLiteral("Active"), QColor(kOrange), frame));
-    if (first.billRequested) top->addWidget(miniChip(QStringLiteral("Bill requested"), QColor(AppFixedColors::kInfo), frame));
+    top->addWidget(closed ? miniChip(t(QStringLiteral("Closed")), QColor(AppFixedColors::kSecondaryText), frame)
+                          : miniChip(t(QStringLiteral("Active")), QColor(kOrange), frame));
+    if (first.billRequested) top->addWidget(miniChip(t(QStringLiteral("Bill requested")), QColor(AppFixedColors::kInfo), frame));
     column->addLayout(top);
 
     const QString name = first.sessionCustomerName.isEmpty() ? first.customerName : first.sessionCustomerName;
@@ -313,7 +313,7 @@ QWidget* QrOrdersPage::visitCard(const QrOrderGroup& group) {
         mismatch = mismatch || order.guestMismatch ||
                    (!mobile.isEmpty() && !order.customerMobile.isEmpty() && order.customerMobile != mobile);
     if (mismatch) {
-        auto* warning = textLine(QStringLiteral("Another mobile joined this table"), frame, kOrange);
+        auto* warning = textLine(t(QStringLiteral("Another mobile joined this table")), frame, kOrange);
         warning->setObjectName(QStringLiteral("qr_visit_mismatch_") + sid);
         column->addWidget(warning);
     }
@@ -327,10 +327,10 @@ QWidget* QrOrdersPage::visitCard(const QrOrderGroup& group) {
         line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 4);  // at most two rows
         row->addWidget(line, 1);
         if (isOpen(order)) {
-            row->addWidget(tinyButton(QStringLiteral("Reject"), QStringLiteral("qr_reject_") + id, false,
+            row->addWidget(tinyButton(t(QStringLiteral("Reject")), QStringLiteral("qr_reject_") + id, false,
                                       QColor(AppFixedColors::kError),
                                       [this, order] { (void)changeStatus(order, QStringLiteral("rejected")); }, frame));
-            row->addWidget(tinyButton(order.paid ? QStringLiteral("Not paid") : QStringLiteral("Mark paid"),
+            row->addWidget(tinyButton(order.paid ? t(QStringLiteral("Not paid")) : t(QStringLiteral("Mark paid")),
                                       QStringLiteral("qr_paid_") + id, false, QColor(AppFixedColors::kText),
                                       [this, order] { (void)togglePaid(order); }, frame));
         }
@@ -340,11 +340,11 @@ QWidget* QrOrdersPage::visitCard(const QrOrderGroup& group) {
     auto* footer = new QHBoxLayout();
     footer->addStretch(1);
     if (!closed) {
-        footer->addWidget(tinyButton(QStringLiteral("Clear table"), QStringLiteral("qr_visit_clear_") + sid, false,
+        footer->addWidget(tinyButton(t(QStringLiteral("Clear table")), QStringLiteral("qr_visit_clear_") + sid, false,
                                      QColor(AppFixedColors::kText), [this, first] { (void)clearVisit(first); }, frame));
     }
     if (anyOpen) {
-        footer->addWidget(tinyButton(QStringLiteral("Bill"), QStringLiteral("qr_visit_bill_") + sid, true,
+        footer->addWidget(tinyButton(t(QStringLiteral("Bill")), QStringLiteral("qr_visit_bill_") + sid, true,
                                      QColor(AppFixedColors::kInfo),
                                      [this, orders = group.orders] { (void)bill(orders); }, frame));
     }

@@ -77,19 +77,19 @@ RecipeBatchPage::RecipeBatchPage(RecipeScreenServices services, QWidget* parent)
         column->addWidget(edit);
         return edit;
     };
-    m_actual = number(QStringLiteral("Actual yield"), QStringLiteral("batch_actual"), {});
-    m_expected = number(QStringLiteral("Expected yield"), QStringLiteral("batch_expected"),
-                        QStringLiteral("Same as actual if blank"));
+    m_actual = number(t(QStringLiteral("Actual yield")), QStringLiteral("batch_actual"), {});
+    m_expected = number(t(QStringLiteral("Expected yield")), QStringLiteral("batch_expected"),
+                        t(QStringLiteral("Same as actual if blank")));
     column->addWidget(new InputLabel(t(QStringLiteral("Expiry")), form));
     m_expiryButton = new QPushButton(form);
     m_expiryButton->setObjectName(QStringLiteral("batch_expiry"));
     m_expiryButton->setText(QStringLiteral("\U0001F4C5  ") + expiryText(m_expiry));
     connect(m_expiryButton, &QPushButton::clicked, this, [this] { pickExpiry(); });
     column->addWidget(m_expiryButton, 0, Qt::AlignLeft);
-    m_notes = number(QStringLiteral("Notes"), QStringLiteral("batch_notes"), {});
+    m_notes = number(t(QStringLiteral("Notes")), QStringLiteral("batch_notes"), {});
 
     column->addSpacing(8);
-    column->addWidget(boldLabel(QStringLiteral("Recent batches"), form, 2));
+    column->addWidget(boldLabel(t(QStringLiteral("Recent batches")), form, 2));
     m_recent = new QVBoxLayout;
     m_recent->setSpacing(8);
     column->addLayout(m_recent);

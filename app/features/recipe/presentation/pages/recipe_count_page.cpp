@@ -77,7 +77,7 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_saveCount = outlinedButton(QStringLiteral("Save count"), QStringLiteral("count_save"), this);
+    m_saveCount = outlinedButton(t(QStringLiteral("Save count")), QStringLiteral("count_save"), this);
     connect(m_saveCount, &QPushButton::clicked, this, [this] { save(false); });
     m_adjust = new PrimaryButton(t(QStringLiteral("Save and adjust stock")), [this] { save(true); }, this);
     m_adjust->setObjectName(QStringLiteral("count_adjust"));

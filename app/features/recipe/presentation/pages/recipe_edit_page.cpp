@@ -103,7 +103,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
 
     m_name = field(given.name, QStringLiteral("recipe_name"), {}, form);
     connect(m_name, &QLineEdit::textChanged, this, [this] { refreshCost(); });
-    column->addWidget(labeled(QStringLiteral("Recipe name"), m_name, form));
+    column->addWidget(labeled(t(QStringLiteral("Recipe name")), m_name, form));
 
     auto* kinds = new QHBoxLayout;
     m_type = new QComboBox(form);
@@ -111,7 +111,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     m_type->addItems(kTypes);
     m_type->setCurrentIndex(static_cast<int>(given.recipeType));
     connect(m_type, &QComboBox::activated, this, [this] { refreshCost(); });
-    kinds->addWidget(labeled(QStringLiteral("Recipe type"), m_type, form), 1);
+    kinds->addWidget(labeled(t(QStringLiteral("Recipe type")), m_type, form), 1);
     m_menu = new QComboBox(form);
     m_menu->setObjectName(QStringLiteral("recipe_menu_item"));
     m_menu->addItem(t(QStringLiteral("None")), QString());
@@ -120,20 +120,20 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
         if (product.id == given.menuItemId) m_menu->setCurrentIndex(m_menu->count() - 1);
     }
     connect(m_menu, &QComboBox::activated, this, [this] { refreshCost(); });
-    kinds->addWidget(labeled(QStringLiteral("Menu item"), m_menu, form), 2);
+    kinds->addWidget(labeled(t(QStringLiteral("Menu item")), m_menu, form), 2);
     column->addLayout(kinds);
 
     auto* keys = new QHBoxLayout;
-    m_variant = field(given.variantKey, QStringLiteral("recipe_variant"), QStringLiteral("Small, Medium, Large"), form);
-    keys->addWidget(labeled(QStringLiteral("Variant"), m_variant, form), 2);
-    m_modifier = field(given.modifierKey, QStringLiteral("recipe_modifier"), QStringLiteral("Extra Cheese"), form);
-    keys->addWidget(labeled(QStringLiteral("Modifier"), m_modifier, form), 2);
+    m_variant = field(given.variantKey, QStringLiteral("recipe_variant"), t(QStringLiteral("Small, Medium, Large")), form);
+    keys->addWidget(labeled(t(QStringLiteral("Variant")), m_variant, form), 2);
+    m_modifier = field(given.modifierKey, QStringLiteral("recipe_modifier"), t(QStringLiteral("Extra Cheese")), form);
+    keys->addWidget(labeled(t(QStringLiteral("Modifier")), m_modifier, form), 2);
     m_yield = field(RecipeEngine::numberText(m_editing ? given.yieldQty : 1.0), QStringLiteral("recipe_yield"), {},
                     form);
     connect(m_yield, &QLineEdit::textChanged, this, [this] { refreshCost(); });
-    keys->addWidget(labeled(QStringLiteral("Yield"), m_yield, form), 1);
+    keys->addWidget(labeled(t(QStringLiteral("Yield")), m_yield, form), 1);
     m_yieldUnit = unitBox(given.yieldUnit, QStringLiteral("recipe_yield_unit"), form);
-    keys->addWidget(labeled(QStringLiteral("Yield unit"), m_yieldUnit, form), 1);
+    keys->addWidget(labeled(t(QStringLiteral("Yield unit")), m_yieldUnit, form), 1);
     column->addLayout(keys);
 
     auto* overrideRow = new QHBoxLayout;
@@ -144,7 +144,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     overrideRow->addWidget(m_override);
     column->addLayout(overrideRow);
 
-    column->addWidget(boldLabel(QStringLiteral("Ingredients"), form, 2));
+    column->addWidget(boldLabel(t(QStringLiteral("Ingredients")), form, 2));
     m_lineBox = new QVBoxLayout;
     m_lineBox->setSpacing(8);
     column->addLayout(m_lineBox);
@@ -183,7 +183,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    m_saveDraft = outlinedButton(QStringLiteral("Save draft"), QStringLiteral("recipe_save_draft"), this);
+    m_saveDraft = outlinedButton(t(QStringLiteral("Save draft")), QStringLiteral("recipe_save_draft"), this);
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { save(false); });
     m_activate = new PrimaryButton(t(QStringLiteral("Save & activate")), [this] { save(true); }, this);
     m_activate->setObjectName(QStringLiteral("recipe_activate"));
@@ -249,7 +249,7 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
         if (m_lines[index].unit.isEmpty()) m_lines[index].unit = Uom::canon(products[chosen].unit);
         refreshLines();
     });
-    grid->addWidget(labeled(QStringLiteral("Ingredient"), ingredient, card), 0, 0);
+    grid->addWidget(labeled(t(QStringLiteral("Ingredient")), ingredient, card), 0, 0);
 
     auto* qty = field(line.quantity, QStringLiteral("recipe_line_qty"), {}, card);
     // A typed figure changes the cost at once; only the cost block is redrawn, so the field being
@@ -258,20 +258,20 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
         m_lines[index].quantity = text;
         refreshCost();
     });
-    grid->addWidget(labeled(QStringLiteral("Qty"), qty, card), 0, 1);
+    grid->addWidget(labeled(t(QStringLiteral("Qty")), qty, card), 0, 1);
     QComboBox* unit = unitBox(kUnits.contains(line.unit) ? line.unit : QStringLiteral("g"),
                               QStringLiteral("recipe_line_unit"), card);
     connect(unit, &QComboBox::activated, this, [this, index, unit] {
         m_lines[index].unit = unit->currentText();
         refreshLines();
     });
-    grid->addWidget(labeled(QStringLiteral("Unit"), unit, card), 0, 2);
+    grid->addWidget(labeled(t(QStringLiteral("Unit")), unit, card), 0, 2);
     auto* waste = field(line.wastage, QStringLiteral("recipe_line_waste"), {}, card);
     connect(waste, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         m_lines[index].wastage = text;
         refreshCost();
     });
-    grid->addWidget(labeled(QStringLiteral("Waste %"), waste, card), 0, 3);
+    grid->addWidget(labeled(t(QStringLiteral("Waste %")), waste, card), 0, 3);
 
     auto* expand = new QCheckBox(t(QStringLiteral("Combo component")), card);
     expand->setObjectName(QStringLiteral("recipe_line_expand"));
@@ -334,14 +334,14 @@ void RecipeEditPage::refreshCost() {
         layout->addWidget(shown);
         m_costBox->addWidget(line);
     };
-    row(QStringLiteral("Ingredient cost"), moneyText(cost.cost), QStringLiteral("recipe_cost_ingredients"));
-    row(QStringLiteral("Cost per yield"), moneyText(cost.costPerYield),
+    row(t(QStringLiteral("Ingredient cost")), moneyText(cost.cost), QStringLiteral("recipe_cost_ingredients"));
+    row(t(QStringLiteral("Cost per yield")), moneyText(cost.costPerYield),
         QStringLiteral("recipe_cost_per_yield"));
-    row(QStringLiteral("Selling price"), moneyText(selling), QStringLiteral("recipe_cost_selling"));
-    row(QStringLiteral("Food cost"), priced ? fixedNumberText(percent, 2) + u'%' : QStringLiteral("\u2014"),
+    row(t(QStringLiteral("Selling price")), moneyText(selling), QStringLiteral("recipe_cost_selling"));
+    row(t(QStringLiteral("Food cost")), priced ? fixedNumberText(percent, 2) + u'%' : QStringLiteral("\u2014"),
         QStringLiteral("recipe_cost_food"));
     if (target > 0 && priced)
-        row(QStringLiteral("Target"),
+        row(t(QStringLiteral("Target")),
             fixedNumberText(target, 1) + QStringLiteral("% \u00b7 ") +
                 (percent > target ? QStringLiteral("Above target") : QStringLiteral("Within target")),
             QStringLiteral("recipe_cost_target"));

@@ -109,7 +109,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     for (const Shortcut& shortcut : kShortcuts) {
         if (!m_s.routeExists(QString::fromUtf8(shortcut.route))) continue;
         auto* chip = new AppSelectChip(
-            QString::fromUtf8(shortcut.label), false,
+            t(QString::fromUtf8(shortcut.label)), false,
             [this, shortcut] { openGuarded(QString::fromUtf8(shortcut.route), shortcut.permission); }, kRecipeAmber,
             shortcuts);
         chip->setObjectName(QStringLiteral("recipe_nav_") + QString::fromUtf8(shortcut.route).section(u'/', 2));
@@ -133,7 +133,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     auto* filterRow = new FlowLayout(filters, 8);
     for (const Filter& filter : kFilters) {
         const QString key = QString::fromUtf8(filter.key);
-        auto* chip = new AppSelectChip(QString::fromUtf8(filter.label), m_filter == key, [this, key] {
+        auto* chip = new AppSelectChip(t(QString::fromUtf8(filter.label)), m_filter == key, [this, key] {
             m_filter = key;
             refreshList();
         });
@@ -176,11 +176,11 @@ QWidget* RecipeHomePage::settingsCard() {
     card->setObjectName(QStringLiteral("recipe_settings"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 10, 14, 12);
-    column->addWidget(boldLabel(QStringLiteral("Ingredient shortage"), card));
+    column->addWidget(boldLabel(t(QStringLiteral("Ingredient shortage")), card));
     auto* row = new QHBoxLayout;
     m_policy = new QComboBox(card);
     m_policy->setObjectName(QStringLiteral("recipe_policy"));
-    for (const QString& policy : kPolicies) m_policy->addItem(policy);
+    for (const QString& policy : kPolicies) m_policy->addItem(t(policy));
     connect(m_policy, &QComboBox::activated, this, [this](int index) {
         m_s.settings.setPolicy(static_cast<RecipeShortPolicy>(index));
         rebuild();
@@ -331,7 +331,7 @@ void RecipeHomePage::fillMissing() {
         const QString haystack = (product.name + u' ' + product.sku + u' ' + product.barcode).toLower();
         if (!haystack.contains(m_search)) continue;
         const bool configured = m_menu.contains(product.id) || !product.recipeUses().empty();
-        ListCard* row = recipeRow(product.name, {}, configured ? QStringLiteral("Configured") : QStringLiteral("Missing"),
+        ListCard* row = recipeRow(product.name, {}, configured ? t(QStringLiteral("Configured")) : t(QStringLiteral("Missing")),
                                   host, configured ? kRecipeGreen : kRecipeAmber);
         row->setObjectName(QStringLiteral("recipe_missing_") + product.id);
         m_missing->addWidget(row);

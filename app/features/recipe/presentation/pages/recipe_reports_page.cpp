@@ -83,14 +83,14 @@ RecipeReportsPage::RecipeReportsPage(RecipeScreenServices services, QWidget* par
         m_tabs->addTab(place, label);
         m_reports.push_back({QStringLiteral("report_") + label.toLower(), emptyText, std::move(rows)});
     };
-    add(QStringLiteral("Cost"), QStringLiteral("No active recipes."), [this] { return recipeCostReport(m_in); });
-    add(QStringLiteral("Consumption"), QStringLiteral("No consumption yet."), [this] { return recipeConsumptionReport(m_in); });
-    add(QStringLiteral("Wastage"), QStringLiteral("No wastage yet."), [this] { return recipeWastageReport(m_in, m_s.wastage()); });
-    add(QStringLiteral("Variance"), QStringLiteral("Enter a physical count to see variance."),
+    add(t(QStringLiteral("Cost")), QStringLiteral("No active recipes."), [this] { return recipeCostReport(m_in); });
+    add(t(QStringLiteral("Consumption")), QStringLiteral("No consumption yet."), [this] { return recipeConsumptionReport(m_in); });
+    add(t(QStringLiteral("Wastage")), QStringLiteral("No wastage yet."), [this] { return recipeWastageReport(m_in, m_s.wastage()); });
+    add(t(QStringLiteral("Variance")), QStringLiteral("Enter a physical count to see variance."),
         [this] { return recipeVarianceReport(m_in); });
-    add(QStringLiteral("Preparation"), QStringLiteral("No preparation batches yet."),
+    add(t(QStringLiteral("Preparation")), QStringLiteral("No preparation batches yet."),
         [this] { return recipePreparationReport(m_in); });
-    add(QStringLiteral("Menu"), QStringLiteral("No menu recipes yet."), [this] { return recipeMenuReport(m_in, m_s.menuSales()); });
+    add(t(QStringLiteral("Menu")), QStringLiteral("No menu recipes yet."), [this] { return recipeMenuReport(m_in, m_s.menuSales()); });
     outer->addWidget(m_tabs, 1);
     showReport(0);  // the first view
     connect(m_tabs, &QTabWidget::currentChanged, this, &RecipeReportsPage::showReport);

@@ -232,10 +232,10 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
         boldFont.setBold(true);
         timer->setFont(boldFont);
         timer->setObjectName(QStringLiteral("tableSheetTimer"));
-        stats->addWidget(statColumn(QStringLiteral("₹"), QStringLiteral("Amount"), bold(wholeAmount(session.subtotal())), summary), 1);
-        stats->addWidget(statColumn(QStringLiteral("🍽"), QStringLiteral("Items"), bold(Qty::format(items)), summary), 1);
-        stats->addWidget(statColumn(QStringLiteral("👥"), QStringLiteral("Guests"), bold(QString::number(session.guestCount)), summary), 1);
-        stats->addWidget(statColumn(QStringLiteral("⏱"), QStringLiteral("Time"), timer, summary), 1);
+        stats->addWidget(statColumn(QStringLiteral("₹"), t(QStringLiteral("Amount")), bold(wholeAmount(session.subtotal())), summary), 1);
+        stats->addWidget(statColumn(QStringLiteral("🍽"), t(QStringLiteral("Items")), bold(Qty::format(items)), summary), 1);
+        stats->addWidget(statColumn(QStringLiteral("👥"), t(QStringLiteral("Guests")), bold(QString::number(session.guestCount)), summary), 1);
+        stats->addWidget(statColumn(QStringLiteral("⏱"), t(QStringLiteral("Time")), timer, summary), 1);
     }
     column->addWidget(summary);
     if (view.session && view.session->hasKitchenReady()) {
@@ -274,8 +274,8 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     auto seats = std::make_shared<int>(4);
     column->addWidget(plainLabel(t(QStringLiteral("Section")), content, AppFixedColors::kText, 1.0, true));
     auto* chips = new QHBoxLayout;
-    auto* indoor = new AppSelectChip(QStringLiteral("Indoor"), *floor != QLatin1String("outdoor"), {}, std::nullopt, content);
-    auto* outdoor = new AppSelectChip(QStringLiteral("Outdoor"), *floor == QLatin1String("outdoor"), {}, std::nullopt, content);
+    auto* indoor = new AppSelectChip(t(QStringLiteral("Indoor")), *floor != QLatin1String("outdoor"), {}, std::nullopt, content);
+    auto* outdoor = new AppSelectChip(t(QStringLiteral("Outdoor")), *floor == QLatin1String("outdoor"), {}, std::nullopt, content);
     indoor->setObjectName(QStringLiteral("addTableIndoor"));
     outdoor->setObjectName(QStringLiteral("addTableOutdoor"));
     const auto pick = [floor, indoor, outdoor](const QString& id) {
@@ -289,7 +289,7 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     chips->addWidget(outdoor);
     chips->addStretch(1);
     column->addLayout(chips);
-    column->addWidget(stepper(QStringLiteral("Seats"), seats, 1, 20, QStringLiteral("addTableSeats"), content));
+    column->addWidget(stepper(t(QStringLiteral("Seats")), seats, 1, 20, QStringLiteral("addTableSeats"), content));
     auto* add = new PrimaryButton(t(QStringLiteral("Add table")), {}, content);
     add->setObjectName(QStringLiteral("addTableConfirm"));
     column->addWidget(add);
@@ -312,7 +312,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     QVBoxLayout* column = columnOf(content);
     column->addWidget(plainLabel(t(QStringLiteral("Seat guests and start the order")), content, AppFixedColors::kSecondaryText));
     auto guests = std::make_shared<int>(2);
-    column->addWidget(stepper(QStringLiteral("Guests"), guests, 1, 30, QStringLiteral("startGuests"), content));
+    column->addWidget(stepper(t(QStringLiteral("Guests")), guests, 1, 30, QStringLiteral("startGuests"), content));
     column->addWidget(plainLabel(t(QStringLiteral("Waiter (optional)")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(waiterName, content);
     waiter->setObjectName(QStringLiteral("startWaiter"));
@@ -321,7 +321,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     auto* open = new PrimaryButton(t(QStringLiteral("Open table")), {}, content);
     open->setObjectName(QStringLiteral("startOpen"));
     column->addWidget(open);
-    QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("startCancel"), content);
+    QPushButton* cancel = outlinedButton(t(QStringLiteral("Cancel")), QStringLiteral("startCancel"), content);
     column->addWidget(cancel);
     auto answer = std::make_shared<std::optional<SeatingAnswer>>();
     ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Open ") + table.displayLabel(), QStringLiteral("startTable"),
@@ -350,8 +350,8 @@ QCoro::Task<bool> SheetFloorPrompts::confirmRelease(DiningTable table, bool hasO
                                           : t(QStringLiteral("The table becomes available for the next guests.")),
                                  content));
     auto* buttons = new QHBoxLayout;
-    QPushButton* keep = outlinedButton(QStringLiteral("Keep table"), QStringLiteral("releaseKeep"), content);
-    QPushButton* release = outlinedButton(QStringLiteral("Release"), QStringLiteral("releaseConfirm"), content);
+    QPushButton* keep = outlinedButton(t(QStringLiteral("Keep table")), QStringLiteral("releaseKeep"), content);
+    QPushButton* release = outlinedButton(t(QStringLiteral("Release")), QStringLiteral("releaseConfirm"), content);
     release->setStyleSheet(QStringLiteral("QPushButton#releaseConfirm { background: #DC2626; color: white; border: none;"
                                           " border-radius: 8px; font-weight: 600; padding: 0 16px; }"));
     buttons->addStretch(1);
@@ -407,15 +407,15 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
     QVBoxLayout* column = columnOf(content);
     // A session stored with no guests shows 0 until the first press.
     auto guests = std::make_shared<int>(session.guestCount);
-    column->addWidget(stepper(QStringLiteral("Guests"), guests, 1, 30, QStringLiteral("waiterGuests"), content));
+    column->addWidget(stepper(t(QStringLiteral("Guests")), guests, 1, 30, QStringLiteral("waiterGuests"), content));
     column->addWidget(plainLabel(t(QStringLiteral("Waiter")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(session.waiterName, content);
     waiter->setObjectName(QStringLiteral("waiterName"));
     waiter->setMinimumHeight(40);
     column->addWidget(waiter);
     auto* buttons = new QHBoxLayout;
-    QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("waiterCancel"), content);
-    QPushButton* save = outlinedButton(QStringLiteral("Save"), QStringLiteral("waiterSave"), content);
+    QPushButton* cancel = outlinedButton(t(QStringLiteral("Cancel")), QStringLiteral("waiterCancel"), content);
+    QPushButton* save = outlinedButton(t(QStringLiteral("Save")), QStringLiteral("waiterSave"), content);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -521,7 +521,7 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
     for (QCheckBox* box : *boxes) QObject::connect(box, &QCheckBox::toggled, move, refreshMove);
     QObject::connect(target, &QComboBox::currentIndexChanged, move, refreshMove);
     column->addWidget(move);
-    QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("splitCancel"), content);
+    QPushButton* cancel = outlinedButton(t(QStringLiteral("Cancel")), QStringLiteral("splitCancel"), content);
     column->addWidget(cancel, 0, Qt::AlignRight);
     auto answer = std::make_shared<std::optional<SplitAnswer>>();
     ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Split items to table"), QStringLiteral("splitTable"),

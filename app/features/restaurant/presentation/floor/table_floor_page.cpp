@@ -204,7 +204,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(16, 8, 16, 0);
     body->setSpacing(10);
-    m_offlineBanner = plain(QStringLiteral("☁  Offline — floor still works. Syncs when online."), content, 0xFF7A4A00, 1.0, true);
+    m_offlineBanner = plain(t(QStringLiteral("☁  Offline — floor still works. Syncs when online.")), content, 0xFF7A4A00, 1.0, true);
     m_offlineBanner->setObjectName(QStringLiteral("floorOffline"));
     m_offlineBanner->setStyleSheet(QStringLiteral("QLabel#floorOffline { background: #FEF3C7; border-radius: 8px; padding: 8px 12px; }"));
     m_offlineBanner->hide();
@@ -217,7 +217,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     m_waiterRow->setStyleSheet(QStringLiteral("QWidget#floorWaiterBilling { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }"));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(plain(QStringLiteral("Waiter billing"), m_waiterRow, AppFixedColors::kText, 1.0, true));
+    texts->addWidget(plain(t(QStringLiteral("Waiter billing")), m_waiterRow, AppFixedColors::kText, 1.0, true));
     m_waiterSubtitle = plain(QString(), m_waiterRow, AppFixedColors::kSecondaryText, 0.9);
     m_waiterSubtitle->setObjectName(QStringLiteral("floorWaiterBillingSubtitle"));
     texts->addWidget(m_waiterSubtitle);
@@ -367,7 +367,7 @@ void TableFloorPage::redrawChips() {
                                                        {SectionFilter::indoor, QStringLiteral("Indoor")},
                                                        {SectionFilter::outdoor, QStringLiteral("Outdoor")}};
     for (const auto& [section, label] : chips) {
-        auto* chip = new AppSelectChip(label, section == m_section, [this, section = section] {
+        auto* chip = new AppSelectChip(t(label), section == m_section, [this, section = section] {
             m_section = section;
             redraw();
         }, std::nullopt, m_sectionRow);
@@ -425,20 +425,20 @@ void TableFloorPage::redrawTables() {
             auto* column = new QVBoxLayout(box);
             column->setContentsMargins(0, 64, 0, 0);
             column->addWidget(new BusySpinner(32, 3, AppPalette::primary(), box), 0, Qt::AlignHCenter);
-            QLabel* text = plain(QStringLiteral("Loading tables…"), box, AppFixedColors::kSecondaryText);
+            QLabel* text = plain(t(QStringLiteral("Loading tables…")), box, AppFixedColors::kSecondaryText);
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
             m_stageColumn->insertWidget(0, box);
             m_message = box;
         } else if (state.tables.isEmpty()) {
-            showEmpty(QStringLiteral("No tables yet"), QStringLiteral("Add tables to start taking dine-in orders."),
-                      QStringLiteral("Add table"), mayManage() ? std::function<void()>([this] { addTable(); })
+            showEmpty(t(QStringLiteral("No tables yet")), t(QStringLiteral("Add tables to start taking dine-in orders.")),
+                      t(QStringLiteral("Add table")), mayManage() ? std::function<void()>([this] { addTable(); })
                                                                : std::function<void()>());
         } else {
-            showEmpty(QStringLiteral("No tables here"),
-                      m_filter == FloorFilter::all ? QStringLiteral("Nothing in this section.")
-                                                   : QStringLiteral("No tables match this filter."),
-                      QStringLiteral("Show all"), [this] {
+            showEmpty(t(QStringLiteral("No tables here")),
+                      m_filter == FloorFilter::all ? t(QStringLiteral("Nothing in this section."))
+                                                   : t(QStringLiteral("No tables match this filter.")),
+                      t(QStringLiteral("Show all")), [this] {
                           m_filter = FloorFilter::all;
                           m_section = SectionFilter::all;
                           redraw();

@@ -79,7 +79,7 @@ void KotHistoryPage::build() {
     column->setSpacing(0);
     column->addWidget(titleBar());
     if (!m_shown) {
-        auto* missing = floorLabel(QStringLiteral("Session not found"), m_content, KotHistoryColors::grey, 1.1);
+        auto* missing = floorLabel(t(QStringLiteral("Session not found")), m_content, KotHistoryColors::grey, 1.1);
         missing->setObjectName(QStringLiteral("kotHistoryMissing"));
         missing->setAlignment(Qt::AlignCenter);
         column->addWidget(missing, 1);
@@ -106,7 +106,7 @@ QWidget* KotHistoryPage::titleBar() {
     row->addWidget(back);
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
-    auto* title = floorLabel(m_shown ? QStringLiteral("KOT · ") + tableCaption(m_shown->tableLabel) : QStringLiteral("KOT History"),
+    auto* title = floorLabel(m_shown ? QStringLiteral("KOT · ") + tableCaption(m_shown->tableLabel) : t(QStringLiteral("KOT History")),
                              bar, KotHistoryColors::ink, 1.25, true);
     title->setObjectName(QStringLiteral("kotHistoryTitle"));
     text->addWidget(title);
@@ -131,12 +131,12 @@ QWidget* KotHistoryPage::body(const TableSession& session) {
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(12);
     column->addWidget(new KotTallyCard(KotTally::vsOrder(session), list));
-    column->addWidget(floorLabel(QStringLiteral("KOT tickets"), list, KotHistoryColors::ink, 1.05, true));
+    column->addWidget(floorLabel(t(QStringLiteral("KOT tickets")), list, KotHistoryColors::ink, 1.05, true));
 
     QList<KotTicket> kots = session.kots;
     std::stable_sort(kots.begin(), kots.end(), [](const KotTicket& a, const KotTicket& b) { return a.kotNumber > b.kotNumber; });
     if (kots.isEmpty()) {
-        auto* none = floorLabel(QStringLiteral("No KOTs sent yet for this table."), list, KotHistoryColors::grey);
+        auto* none = floorLabel(t(QStringLiteral("No KOTs sent yet for this table.")), list, KotHistoryColors::grey);
         none->setObjectName(QStringLiteral("kotHistoryNone"));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);

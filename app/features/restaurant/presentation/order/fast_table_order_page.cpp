@@ -210,11 +210,11 @@ void FastTableOrderPage::build() {
     m_timer = new TableRunTimer(m_services.ticker, QDateTime(), std::nullopt, m_body);
     m_timer->setObjectName(QStringLiteral("tableOrderTimer"));
     header->addWidget(m_timer);
-    auto* release = button(QStringLiteral("Release"), QStringLiteral("tableOrderRelease"), true, m_body);
+    auto* release = button(t(QStringLiteral("Release")), QStringLiteral("tableOrderRelease"), true, m_body);
     connect(release, &QPushButton::clicked, this, [this] { m_controller->releaseTable(); });
     header->addWidget(release);
     // What the kitchen was sent for this table, once it was sent anything.
-    m_kotHistory = button(QStringLiteral("KOTs"), QStringLiteral("tableOrderKotHistory"), true, m_body);
+    m_kotHistory = button(t(QStringLiteral("KOTs")), QStringLiteral("tableOrderKotHistory"), true, m_body);
     m_kotHistory->setToolTip(t(QStringLiteral("KOT history")));
     connect(m_kotHistory, &QPushButton::clicked, this, [this] {
         const std::optional<QString> session = m_services.bridge.activeSessionId();
@@ -256,7 +256,7 @@ void FastTableOrderPage::build() {
         header->addWidget(m_search, 1);
         header->addWidget(custom);
     } else {
-        auto* cartDetail = button(QStringLiteral("Cart detail"), QStringLiteral("tableOrderCartDetail"), true, m_body);
+        auto* cartDetail = button(t(QStringLiteral("Cart detail")), QStringLiteral("tableOrderCartDetail"), true, m_body);
         connect(cartDetail, &QPushButton::clicked, this, [this] {
             if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/billing"), {}, {});
         });
@@ -272,7 +272,7 @@ void FastTableOrderPage::build() {
         searchRow->addWidget(add);
         column->addLayout(searchRow);
         auto* hintRow = new QHBoxLayout;
-        auto* hint = sheetText(QStringLiteral("Tap to add \u00b7 minus to remove \u00b7 long-press for a kitchen note"), 0.85, false, m_body);
+        auto* hint = sheetText(t(QStringLiteral("Tap to add \u00b7 minus to remove \u00b7 long-press for a kitchen note")), 0.85, false, m_body);
         hintRow->addWidget(hint, 1);
         hintRow->addWidget(custom);
         column->addLayout(hintRow);
@@ -342,7 +342,7 @@ void FastTableOrderPage::build() {
     m_summary->setObjectName(QStringLiteral("tableOrderSummary"));
     m_total = sheetText(QString(), 0.95, true, m_body);
     m_total->setObjectName(QStringLiteral("tableOrderTotal"));
-    m_retry = button(QStringLiteral("\u27f3 Retry"), QStringLiteral("tableOrderRetry"), true, m_body);
+    m_retry = button(QStringLiteral("\u27f3 ") + t(QStringLiteral("Retry")), QStringLiteral("tableOrderRetry"), true, m_body);
     m_retry->setToolTip(t(QStringLiteral("Retry KOT print")));
     QPalette red = m_retry->palette();
     red.setColor(QPalette::ButtonText, QColor(0xDC, 0x26, 0x26));
@@ -350,7 +350,7 @@ void FastTableOrderPage::build() {
     connect(m_retry, &QPushButton::clicked, this, [this] { m_controller->retryLastFailedKot(); });
     m_kotButton = button(QStringLiteral("KOT"), QStringLiteral("tableOrderKot"), true, m_body);
     connect(m_kotButton, &QPushButton::clicked, this, [this] { m_controller->sendKot(); });
-    m_billButton = button(QStringLiteral("Bill"), QStringLiteral("tableOrderBill"), false, m_body);
+    m_billButton = button(t(QStringLiteral("Bill")), QStringLiteral("tableOrderBill"), false, m_body);
     connect(m_billButton, &QPushButton::clicked, this, [this] {
         if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/billing/checkout"), {}, {});
     });
@@ -362,7 +362,7 @@ void FastTableOrderPage::build() {
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(12, 0, 0, 0);
         auto* heading = new QHBoxLayout;
-        heading->addWidget(sheetText(QStringLiteral("This table"), 1.1, true, pane));
+        heading->addWidget(sheetText(t(QStringLiteral("This table")), 1.1, true, pane));
         heading->addStretch(1);
         heading->addWidget(m_summary);
         paneColumn->addLayout(heading);
@@ -494,7 +494,7 @@ void FastTableOrderPage::refreshOrder() {
     QLayout* column = m_lines->layout();
     clearLayoutLater(column);
     if (lines.isEmpty()) {
-        auto* empty = sheetText(QStringLiteral("Tap an item to add it to this table."), 0.95, false, m_lines);
+        auto* empty = sheetText(t(QStringLiteral("Tap an item to add it to this table.")), 0.95, false, m_lines);
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty);
         return;

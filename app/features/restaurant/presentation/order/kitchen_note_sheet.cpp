@@ -37,7 +37,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     column->setContentsMargins(20, 30, 20, 20);
     column->setSpacing(8);
 
-    auto* heading = sheetText(m_mode == KitchenNoteMode::edit ? QStringLiteral("Kitchen note") : QStringLiteral("Add with note"),
+    auto* heading = sheetText(m_mode == KitchenNoteMode::edit ? t(QStringLiteral("Kitchen note")) : t(QStringLiteral("Add with note")),
                               0.9, true, panel());
     heading->setObjectName(QStringLiteral("kitchenNoteHeading"));
     makeSecondary(heading);
@@ -46,13 +46,13 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     name->setObjectName(QStringLiteral("kitchenNoteProduct"));
     name->setWordWrap(true);
     column->addWidget(name);
-    auto* hint = sheetText(QStringLiteral("Customer request \u2014 prints on KOT (no product setup needed)"), 0.85, false, panel());
+    auto* hint = sheetText(t(QStringLiteral("Customer request \u2014 prints on KOT (no product setup needed)")), 0.85, false, panel());
     makeSecondary(hint);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     auto* qtyRow = new QHBoxLayout;
-    qtyRow->addWidget(sheetText(QStringLiteral("Qty"), 1.0, true, panel()));
+    qtyRow->addWidget(sheetText(t(QStringLiteral("Qty")), 1.0, true, panel()));
     qtyRow->addStretch(1);
     m_less = outlined(QStringLiteral("\u2212"), QStringLiteral("kitchenNoteLess"), panel());
     m_less->setFixedSize(44, 40);
@@ -69,7 +69,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     qtyRow->addWidget(more);
     column->addLayout(qtyRow);
 
-    column->addWidget(sheetText(QStringLiteral("Note for kitchen"), 0.9, true, panel()));
+    column->addWidget(sheetText(t(QStringLiteral("Note for kitchen")), 0.9, true, panel()));
     m_note = new QLineEdit(input.initialNote, panel());
     m_note->setObjectName(QStringLiteral("kitchenNoteField"));
     m_note->setPlaceholderText(t(QStringLiteral("e.g. Less spicy, no cream\u2026")));
@@ -109,7 +109,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* cancel = outlined(QStringLiteral("Cancel"), QStringLiteral("kitchenNoteCancel"), panel());
+    auto* cancel = outlined(t(QStringLiteral("Cancel")), QStringLiteral("kitchenNoteCancel"), panel());
     cancel->setMinimumHeight(44);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
     m_submit = new PrimaryButton(QString(), [this] { finish(KitchenNoteResult{m_note->text().trimmed(), m_qty}); }, panel());

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/money_text.h"
 #include "core/widgets/sheet_text.h"
 #include "features/restaurant/presentation/order/table_order_labels.h"
@@ -57,19 +58,19 @@ QFrame* orderLineRow(const CartItem& line, OrderLineRowActions actions, QWidget*
     }
     const double quantity = line.quantity;
     const auto set = actions.setQuantity;
-    auto* less = stepButton(QStringLiteral("\u2212"), QStringLiteral("tableOrderLess"), QStringLiteral("Less"), row);
+    auto* less = stepButton(QStringLiteral("\u2212"), QStringLiteral("tableOrderLess"), t(QStringLiteral("Less")), row);
     QObject::connect(less, &QPushButton::clicked, row, [set, quantity, step = actions.step] { set(quantity - step); });
     auto* count = sheetText(Qty::format(quantity, line.product.unit), 1.0, true, row);
     count->setObjectName(QStringLiteral("tableOrderLineQty"));
     count->setMinimumWidth(44);
     count->setAlignment(Qt::AlignCenter);
-    auto* more = stepButton(QStringLiteral("+"), QStringLiteral("tableOrderMore"), QStringLiteral("More"), row);
+    auto* more = stepButton(QStringLiteral("+"), QStringLiteral("tableOrderMore"), t(QStringLiteral("More")), row);
     QObject::connect(more, &QPushButton::clicked, row, [set, quantity, step = actions.step] { set(quantity + step); });
     rowLayout->addWidget(less);
     rowLayout->addWidget(count);
     rowLayout->addWidget(more);
     if (actions.removable) {
-        auto* remove = stepButton(QString(), QStringLiteral("tableOrderRemove"), QStringLiteral("Remove"), row);
+        auto* remove = stepButton(QString(), QStringLiteral("tableOrderRemove"), t(QStringLiteral("Remove")), row);
         remove->setIcon(row->style()->standardIcon(QStyle::SP_TrashIcon));
         QObject::connect(remove, &QPushButton::clicked, row, [set] { set(0); });
         rowLayout->addWidget(remove);

@@ -21,8 +21,8 @@ TableLinesSheet::TableLinesSheet(QWidget* host, BillingBloc& billing, SetQuantit
     auto* column = new QVBoxLayout(panel());
     column->setContentsMargins(20, 30, 20, 20);
     column->setSpacing(6);
-    column->addWidget(sheetText(QStringLiteral("This table"), 1.3, true, panel()));
-    auto* hint = sheetText(QStringLiteral("Add more, lower the quantity, or remove an item."), 0.9, false, panel());
+    column->addWidget(sheetText(t(QStringLiteral("This table")), 1.3, true, panel()));
+    auto* hint = sheetText(t(QStringLiteral("Add more, lower the quantity, or remove an item.")), 0.9, false, panel());
     makeSecondary(hint);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -65,7 +65,7 @@ void TableLinesSheet::refresh() {
     m_shown = m_billing.state().cartItems;
     clearLayoutLater(m_rows);
     if (m_shown.isEmpty()) {
-        auto* empty = sheetText(QStringLiteral("No items on this table yet."), 1.0, false, m_rows->parentWidget());
+        auto* empty = sheetText(t(QStringLiteral("No items on this table yet.")), 1.0, false, m_rows->parentWidget());
         empty->setObjectName(QStringLiteral("tableLinesEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         m_rows->addWidget(empty);

@@ -30,7 +30,7 @@ void endSignInHere(const PageNavigation& navigation) {
 ActiveDevicesPage::ActiveDevicesPage(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("activeDevicesPage"));
-    m_body = ServerListBody::onPage(*this, QStringLiteral("Active Device List"),
+    m_body = ServerListBody::onPage(*this, t(QStringLiteral("Active Device List")),
                                     [this] { m_services.navigation.popIfPossible(); }, m_services.refresh,
                                     [this] { load(); });
     load();
@@ -50,11 +50,11 @@ QCoro::Task<> ActiveDevicesPage::load() {
 void ActiveDevicesPage::showRows() {
     QVBoxLayout* column = m_body->showList();
     QWidget* rows = column->parentWidget();
-    column->addWidget(settingsText(QStringLiteral("UNIQUE DEVICES"),
+    column->addWidget(settingsText(t(QStringLiteral("UNIQUE DEVICES")),
                                    "color: #6B7280; font-size: 12px; font-weight: 700;", rows));
     const QList<DeviceGroup> groups = groupDevices(m_sessions);
     if (groups.isEmpty())
-        column->addWidget(settingsText(QStringLiteral("No active devices yet. Sign in again to register this device."),
+        column->addWidget(settingsText(t(QStringLiteral("No active devices yet. Sign in again to register this device.")),
                                        "color: #6B7280; font-size: 15px; padding: 24px 0;", rows));
     for (const DeviceGroup& group : groups) {
         const QString key = group.key;
@@ -68,8 +68,8 @@ void ActiveDevicesPage::showRows() {
              .logOutSession = [this](const ActiveDevice& session) { logOutSession(session); }},
             rows));
     }
-    column->addWidget(settingsText(QStringLiteral("Each unique device is listed once. Open History to see login "
-                                                  "sessions, last active, and sync times. Log out removes that session."),
+    column->addWidget(settingsText(t(QStringLiteral("Each unique device is listed once. Open History to see login "
+                                                  "sessions, last active, and sync times. Log out removes that session.")),
                                    "color: #9CA3AF; font-size: 12px;", rows));
     column->addStretch(1);
 }
@@ -85,7 +85,7 @@ QCoro::Task<> ActiveDevicesPage::logOutSession(ActiveDevice session) {
                              .message = QStringLiteral("“%1” will be signed out and must log in again.").arg(session.deviceName),
                              .confirmLabel = QStringLiteral("Log out"),
                              .destructive = true};
-    return runLogOut({session}, question, QStringLiteral("Session logged out"));
+    return runLogOut({session}, question, t(QStringLiteral("Session logged out")));
 }
 
 QCoro::Task<> ActiveDevicesPage::logOutDevice(DeviceGroup group) {
@@ -101,7 +101,7 @@ QCoro::Task<> ActiveDevicesPage::logOutDevice(DeviceGroup group) {
                                             .arg(group.title()),
                              .confirmLabel = QStringLiteral("Log out"),
                              .destructive = true};
-    return runLogOut(group.sessions, question, QStringLiteral("Device logged out"));
+    return runLogOut(group.sessions, question, t(QStringLiteral("Device logged out")));
 }
 
 QCoro::Task<> ActiveDevicesPage::runLogOut(QList<ActiveDevice> sessions, ConfirmRequest question, QString done) {

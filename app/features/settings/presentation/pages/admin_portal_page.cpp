@@ -32,7 +32,7 @@ AdminPortalPage::AdminPortalPage(AdminPortalPageServices services, QWidget* pare
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("adminPortalPage"));
     const SettingsPageFrame frame = settingsPageFrame(
-        *this, QStringLiteral("Admin portal"), [this] { m_services.navigation.popIfPossible(); }, 12);
+        *this, t(QStringLiteral("Admin portal")), [this] { m_services.navigation.popIfPossible(); }, 12);
     if (!AdminPortalGate::isUnlocked()) {
         // Once the router has shown it: a page closed while it is being opened would confuse it.
         QTimer::singleShot(0, this, [this] { m_services.navigation.popIfPossible(); });
@@ -58,13 +58,13 @@ void AdminPortalPage::addFallback(QVBoxLayout* column) {
     shield->setAlignment(Qt::AlignCenter);
     shield->setStyleSheet(QStringLiteral("font-size: 56px;"));
     column->addWidget(shield);
-    auto* heading = settingsText(QStringLiteral("Admin portal"),
+    auto* heading = settingsText(t(QStringLiteral("Admin portal")),
                                  "font-size: 22px; font-weight: 800; color: #0F172A;", body);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     auto* text =
-        settingsText(QStringLiteral("Open the portal in your browser. On this device the in-app view is not "
-                                    "available."),
+        settingsText(t(QStringLiteral("Open the portal in your browser. On this device the in-app view is not "
+                                    "available.")),
                      "font-size: 15px; color: #4B5563;", body);
     text->setObjectName(QStringLiteral("admin_portal_text"));
     text->setAlignment(Qt::AlignCenter);

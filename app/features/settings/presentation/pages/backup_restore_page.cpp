@@ -46,13 +46,13 @@ std::optional<PickedFile> chooseBackupFile(QWidget* parent) {
 BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("backupRestorePage"));
-    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Backup & restore"),
+    const SettingsPageFrame frame = settingsPageFrame(*this, t(QStringLiteral("Backup & restore")),
                                                       [this] { m_services.navigation.popIfPossible(); }, 10);
     QVBoxLayout* rows = frame.column;
     QWidget* body = rows->parentWidget();
-    rows->addWidget(greyText(QStringLiteral("Export a local JSON backup of products, stock, bills, customers, expenses, "
+    rows->addWidget(greyText(t(QStringLiteral("Export a local JSON backup of products, stock, bills, customers, expenses, "
                                             "suppliers and purchases. Every product field is included. Use Sync now "
-                                            "after restore."),
+                                            "after restore.")),
                              body));
     m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"), QStringLiteral("Export backup"), body, true);
     m_export->setSubtitle(t(QStringLiteral("Share or save a JSON file")));
@@ -85,8 +85,8 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     auto* heading = new QLabel(t(QStringLiteral("Import / Export")), body);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
     rows->addWidget(heading);
-    rows->addWidget(greyText(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "
-                                            "then import the file back."),
+    rows->addWidget(greyText(t(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "
+                                            "then import the file back.")),
                              body));
     m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("🔃"), QStringLiteral("Import / Export"), body, true);
     m_csv->setSubtitle(t(QStringLiteral("Export or import the product CSV")));

@@ -49,7 +49,7 @@ constexpr ModuleSwitch kModules[] = {
 BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_profile(profile), m_close(std::move(close)), m_type(profile.type()), m_flags(profile.flags()) {
     setObjectName(QStringLiteral("businessSetupPage"));
-    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Business setup"), [this] {
+    const SettingsPageFrame frame = settingsPageFrame(*this, t(QStringLiteral("Business setup")), [this] {
         if (m_close) m_close();  // without Save, nothing is kept
     }, 8);
     QWidget* body = frame.column->parentWidget();
@@ -63,7 +63,7 @@ BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::func
                                       "color: #6B7280; font-size: 12px;", body));
     frame.column->addWidget(settingsText(description(m_type), "color: #4B5563;", body));
     frame.column->addSpacing(8);
-    frame.column->addWidget(settingsText(QStringLiteral("Modules"), "font-size: 16px; font-weight: 800; color: #0F172A;", body));
+    frame.column->addWidget(settingsText(t(QStringLiteral("Modules")), "font-size: 16px; font-weight: 800; color: #0F172A;", body));
 
     auto* modules = new QVBoxLayout;
     modules->setSpacing(0);

@@ -111,7 +111,7 @@ QWidget* DeleteAccountPage::buildForm() {
     auto* warningTop = new QHBoxLayout;
     warningTop->setSpacing(10);
     warningTop->addWidget(new IconView(AppIconKind::warningTriangle, [] { return red(); }, 22, warning));
-    warningTop->addWidget(heading(QStringLiteral("This cannot be undone"), "#991B1B", warning), 1);
+    warningTop->addWidget(heading(t(QStringLiteral("This cannot be undone")), "#991B1B", warning), 1);
     warningColumn->addLayout(warningTop);
     m_warning = settingsText({}, "color: #7F1D1D; font-size: 14px;", warning);
     m_warning->setObjectName(QStringLiteral("delete_account_warning_text"));
@@ -121,7 +121,7 @@ QWidget* DeleteAccountPage::buildForm() {
     m_counts = new QWidget(body);
     QVBoxLayout* countsColumn = card(m_counts, QStringLiteral("delete_account_counts"),
                                      "background: #FFFFFF; border: 1px solid #E5E7EB;");
-    countsColumn->addWidget(heading(QStringLiteral("What will be deleted"), "#111827", m_counts));
+    countsColumn->addWidget(heading(t(QStringLiteral("What will be deleted")), "#111827", m_counts));
     const char* const countNames[] = {"Products", "Bills", "Customers", "Staff logins", "Devices"};
     for (int i = 0; i < 5; ++i) {
         auto* line = new QHBoxLayout;
@@ -168,7 +168,7 @@ QWidget* DeleteAccountPage::buildForm() {
     connect(m_acknowledge, &QCheckBox::toggled, this, [this] { refreshForm(); });
     rows->addWidget(m_acknowledge);
 
-    rows->addWidget(caption(QStringLiteral("Type DELETE to confirm"), body));
+    rows->addWidget(caption(t(QStringLiteral("Type DELETE to confirm")), body));
     m_confirmation = new QLineEdit(body);
     m_confirmation->setObjectName(QStringLiteral("delete_account_confirm"));
     m_confirmation->setPlaceholderText(t(QStringLiteral("DELETE")));
@@ -207,7 +207,7 @@ QWidget* DeleteAccountPage::buildForm() {
     auto* passwordColumn = new QVBoxLayout(m_passwordPart);
     passwordColumn->setContentsMargins(0, 0, 0, 0);
     passwordColumn->setSpacing(6);
-    passwordColumn->addWidget(caption(QStringLiteral("Confirm with your login password"), m_passwordPart));
+    passwordColumn->addWidget(caption(t(QStringLiteral("Confirm with your login password")), m_passwordPart));
     m_password = new QLineEdit(m_passwordPart);
     m_password->setObjectName(QStringLiteral("delete_account_password"));
     m_password->setPlaceholderText(t(QStringLiteral("Password")));

@@ -20,6 +20,7 @@
 #include "features/settings/presentation/widgets/printer_role_sheet.h"
 #include "features/settings/presentation/widgets/segmented_choice.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "features/settings/presentation/widgets/shown_printer_name.h"
 #include "core/widgets/choice_page_bar.h"
 
 namespace morvane {
@@ -288,14 +289,14 @@ QCoro::Task<> DesktopPrinterDesk::testPrint(ConfiguredPrinter printer) {
     }
     if (!self) co_return;
     setBusy(false);
-    if (printed) AppToast::success(this, t(QStringLiteral("Test sent to ")) + printer.name);
+    if (printed) AppToast::success(this, t(QStringLiteral("Test sent to ")) + shownPrinterName(printer.name));
     else AppToast::error(this, t(QStringLiteral("Test did not print. Check the printer is on, then connect it again.")));
 }
 
 void DesktopPrinterDesk::editItemGroups(const ConfiguredPrinter& printer) {
     const QStringList products = m_services.productCategories ? m_services.productCategories() : QStringList();
     auto* dialog =
-        new ItemGroupsDialog(printer.name, itemGroupChoices(products, printer.categories), printer.categories, this);
+        new ItemGroupsDialog(shownPrinterName(printer.name), itemGroupChoices(products, printer.categories), printer.categories, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, printer] { save(printer.copyWith(dialog->chosen(), std::nullopt)); });
     dialog->open();
@@ -372,7 +373,7 @@ void DesktopPrinterDesk::rebuild() {
                                    : queue.isDefault  ? t(QStringLiteral("Ready · default queue"))
                                                       : t(QStringLiteral("Ready"));
             m_lists->addWidget(deviceCard(QStringLiteral("queueCard"), queue.name,
-                                          QStringLiteral("CUPS print queue · ") + status, {use}, parent));
+                                          t(QStringLiteral("CUPS print queue · ")) + status, {use}, parent));
         }
     }
     if (m_queuesListed && !serial.isEmpty()) {
@@ -383,7 +384,7 @@ void DesktopPrinterDesk::rebuild() {
             connect(use, &QPushButton::clicked, this, [this, device] { useSerialDevice(device); });
             m_lists->addWidget(deviceCard(QStringLiteral("serialCard"),
                                           device.description.isEmpty() ? device.path : device.description,
-                                          QStringLiteral("Serial port · ") + device.path, {use}, parent));
+                                          t(QStringLiteral("Serial port · ")) + device.path, {use}, parent));
         }
     }
 
@@ -397,7 +398,7 @@ void DesktopPrinterDesk::rebuild() {
         m_lists->addWidget(savedCard(printer, parent));
     }
     if (!clearedSearch(query) && !anyMatch)
-        m_lists->addWidget(text(QStringLiteral("No printer matches that name or MAC"), "color: #4B5563;", parent,
+        m_lists->addWidget(text(t(QStringLiteral("No printer matches that name or MAC")), "color: #4B5563;", parent,
                                 QStringLiteral("printer_no_match")));
 }
 
@@ -409,7 +410,7 @@ QWidget* DesktopPrinterDesk::savedCard(const ConfiguredPrinter& printer, QWidget
     column->setSpacing(6);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(text(printer.name, "font-weight: 700; color: #1F2937; border: none;", frame), 1);
+    top->addWidget(text(shownPrinterName(printer.name), "font-weight: 700; color: #1F2937; border: none;", frame), 1);
     const QString status =
         savedPrinterStatus(printer, {.queuesListed = m_queuesListed,
                                      .queues = m_queues,
@@ -465,7 +466,7 @@ QWidget* DesktopPrinterDesk::portChooser(const ConfiguredPrinter& printer, QWidg
     auto* row = new QWidget(parent);
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 0, 0, 0);
-    cells->addWidget(text(printer.mac + QStringLiteral(" is"), "color: #374151; font-size: 12px; border: none;", row));
+    cells->addWidget(text(t(QStringLiteral("{mac} is"), {{QStringLiteral("mac"), printer.mac}}), "color: #374151; font-size: 12px; border: none;", row));
     auto* devices = new QComboBox(row);
     devices->setObjectName(QStringLiteral("printer_port_") + safeName(printer.id));
     const std::optional<QString> current = m_services.outlets.deviceForPort(printer.mac);

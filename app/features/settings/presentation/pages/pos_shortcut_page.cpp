@@ -31,7 +31,7 @@ PosShortcutPage::PosShortcutPage(PosShortcutKeys& keys, std::function<void()> on
     setObjectName(QStringLiteral("posShortcutPage"));
     // The page is the one focus the capture listens in.
     setFocusPolicy(Qt::StrongFocus);
-    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Shortcut keys"), std::move(onBack), 6);
+    const SettingsPageFrame frame = settingsPageFrame(*this, t(QStringLiteral("Shortcut keys")), std::move(onBack), 6);
     auto* reset = new QPushButton(t(QStringLiteral("Reset")), this);
     reset->setObjectName(QStringLiteral("shortcut_reset"));
     reset->setProperty("buttonStyle", QStringLiteral("text"));
@@ -52,8 +52,8 @@ PosShortcutPage::PosShortcutPage(PosShortcutKeys& keys, std::function<void()> on
 
     for (int i = 0; i < kPosShortcutActionCount; ++i) {
         const auto action = static_cast<PosShortcutAction>(i);
-        if (i == 0) frame.column->addWidget(groupHeading(QStringLiteral("Bill"), body));
-        if (i == static_cast<int>(PosShortcutAction::cash)) frame.column->addWidget(groupHeading(QStringLiteral("Payment"), body));
+        if (i == 0) frame.column->addWidget(groupHeading(t(QStringLiteral("Bill")), body));
+        if (i == static_cast<int>(PosShortcutAction::cash)) frame.column->addWidget(groupHeading(t(QStringLiteral("Payment")), body));
         auto* row = new QPushButton(body);
         row->setObjectName(QStringLiteral("shortcut_") + posShortcutActionName(action));
         row->setCursor(Qt::PointingHandCursor);

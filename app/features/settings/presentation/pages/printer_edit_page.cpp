@@ -13,6 +13,7 @@
 #include "features/settings/presentation/bloc/printer_bloc.h"
 #include "features/settings/presentation/bloc/printer_bloc_service.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "features/settings/presentation/widgets/shown_printer_name.h"
 #include "core/i18n/app_language_settings.h"
 
 namespace morvane {
@@ -51,18 +52,18 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
         m_categories = m_args.existing->categories;
     }
 
-    frame.column->addWidget(label(QStringLiteral("Printer name"), body));
+    frame.column->addWidget(label(t(QStringLiteral("Printer name")), body));
     m_name = new QLineEdit(body);
     m_name->setObjectName(QStringLiteral("printer_edit_name"));
     m_name->setPlaceholderText(t(QStringLiteral("e.g. Counter / Kitchen")));
-    m_name->setText(m_args.existing ? m_args.existing->name
+    m_name->setText(m_args.existing ? shownPrinterName(m_args.existing->name)
                     : counter       ? t(QStringLiteral("Counter Printer"))
                                     : t(QStringLiteral("Kitchen Printer")));
     frame.column->addWidget(m_name);
 
-    frame.column->addWidget(label(QStringLiteral("Printer"), body));
+    frame.column->addWidget(label(t(QStringLiteral("Printer")), body));
     m_deviceQuery = settingsSearchField(QStringLiteral("printer_edit_device_search"),
-                                        QStringLiteral("Search paired devices by name or MAC"), body);
+                                        t(QStringLiteral("Search paired devices by name or MAC")), body);
     connect(m_deviceQuery, &QLineEdit::textChanged, this, [this] { rebuild(); });
     frame.column->addWidget(m_deviceQuery);
 
@@ -81,7 +82,7 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
 
     if (m_args.role == PrinterRole::kot) {
         frame.column->addSpacing(6);
-        frame.column->addWidget(label(QStringLiteral("Assigned categories"), body));
+        frame.column->addWidget(label(t(QStringLiteral("Assigned categories")), body));
         auto* hint = new QLabel(t(QStringLiteral("Products in these categories print on this KOT printer")), body);
         hint->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px;"));
         frame.column->addWidget(hint);
@@ -134,7 +135,7 @@ void PrinterEditPage::rebuild() {
     // The edited printer's own device, when it was not found this time, stays its choice.
     bool ownMissing = false;
     if (m_args.existing && !m_args.existing->mac.isEmpty() && m_devices->findData(m_args.existing->mac) < 0) {
-        m_devices->insertItem(0, m_args.existing->name + QStringLiteral(" (") + m_args.existing->device().connectionLabel() +
+        m_devices->insertItem(0, shownPrinterName(m_args.existing->name) + QStringLiteral(" (") + m_args.existing->device().connectionLabel() +
                                      QStringLiteral(") · saved"),
                               m_args.existing->mac);
         ownMissing = true;

@@ -26,7 +26,7 @@ constexpr int kBodyWidth = 640;
 
 SoundBoxPage::SoundBoxPage(std::function<void()> leave, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("soundBoxPage"));
-    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Smart Sound Box"), std::move(leave), 12);
+    const SettingsPageFrame frame = settingsPageFrame(*this, t(QStringLiteral("Smart Sound Box")), std::move(leave), 12);
     auto* about = new QToolButton(this);
     about->setObjectName(QStringLiteral("sound_box_about"));
     about->setToolTip(t(QStringLiteral("About")));

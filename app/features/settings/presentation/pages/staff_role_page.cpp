@@ -18,7 +18,7 @@ namespace morvane {
 StaffRolePage::StaffRolePage(PageNavigation navigation, QWidget* parent)
     : QWidget(parent), m_navigation(std::move(navigation)), m_role(PermissionService::instance().role()) {
     setObjectName(QStringLiteral("staffRolePage"));
-    m_column = settingsPageFrame(*this, QStringLiteral("Staff role"), [this] { m_navigation.popIfPossible(); }, 10).column;
+    m_column = settingsPageFrame(*this, t(QStringLiteral("Staff role")), [this] { m_navigation.popIfPossible(); }, 10).column;
     showRole();
 }
 
@@ -49,10 +49,11 @@ void StaffRolePage::showRole() {
     QWidget* body = m_column->parentWidget();
     const bool locked = PermissionService::instance().roleLockedByServer();
     m_column->addWidget(settingsText(
-        locked ? QStringLiteral("This phone is signed in as ") + staffRoleLabel(m_role) +
-                     QStringLiteral(". The admin assigned this login — it cannot be changed here.")
-               : QStringLiteral("This device role controls which modules are available. Sensitive actions still "
-                                "require the manager PIN."),
+        locked ? t(QStringLiteral("This phone is signed in as {role}. The admin assigned this login — it cannot be changed "
+                             "here."),
+                             {{QStringLiteral("role"), staffRoleLabel(m_role)}})
+               : t(QStringLiteral("This device role controls which modules are available. Sensitive actions still "
+                                "require the manager PIN.")),
         "color: #374151; font-size: 14px;", body));
     const QString accent = AppPalette::primary().name();
     for (const StaffRole role : kStaffRoles) {
@@ -70,7 +71,7 @@ void StaffRolePage::showRole() {
         connect(row, &QPushButton::clicked, this, [this, role] { select(role); });
         m_column->addWidget(row);
     }
-    auto* heading = settingsText(QStringLiteral("Permissions for this role"),
+    auto* heading = settingsText(t(QStringLiteral("Permissions for this role")),
                                  "font-size: 16px; font-weight: 800; color: #0F172A; padding-top: 8px;", body);
     m_column->addWidget(heading);
     auto* chips = new QWidget(body);

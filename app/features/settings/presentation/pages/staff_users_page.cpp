@@ -33,7 +33,7 @@ QString aboutLogin(const ShopStaffUser& login, const char* rest) {
 
 StaffUsersPage::StaffUsersPage(Services services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("staffUsersPage"));
-    m_body = ServerListBody::onPage(*this, QStringLiteral("Staff users"), [this] { m_services.navigation.popIfPossible(); },
+    m_body = ServerListBody::onPage(*this, t(QStringLiteral("Staff users")), [this] { m_services.navigation.popIfPossible(); },
                                     m_services.refresh, [this] { load(); });
 
     auto* add = new QPushButton(t(QStringLiteral("+  Add user")), this);
@@ -71,11 +71,11 @@ void StaffUsersPage::showRows() {
     QVBoxLayout* column = m_body->showList();
     QWidget* rows = column->parentWidget();
     column->addWidget(settingsText(
-        tablesOrKot() ? QStringLiteral("Add a waiter, cashier, kitchen, or manager with their mobile. Set a 4-digit "
+        tablesOrKot() ? t(QStringLiteral("Add a waiter, cashier, kitchen, or manager with their mobile. Set a 4-digit "
                                        "counter PIN so they can switch on a phone that is already signed in, without "
-                                       "WhatsApp.")
-                      : QStringLiteral("Add a cashier or manager with their mobile. Set a 4-digit counter PIN so they "
-                                       "can switch on a phone that is already signed in, without WhatsApp."),
+                                       "WhatsApp."))
+                      : t(QStringLiteral("Add a cashier or manager with their mobile. Set a 4-digit counter PIN so they "
+                                       "can switch on a phone that is already signed in, without WhatsApp.")),
         "color: #6B7280; font-size: 13px;", rows));
     auto* ownPin = new QPushButton(t(QStringLiteral("Set your counter PIN")), rows);
     ownPin->setObjectName(QStringLiteral("staff_owner_pin"));
@@ -83,7 +83,7 @@ void StaffUsersPage::showRows() {
     connect(ownPin, &QPushButton::clicked, this, [this] { setOwnerPin(); });
     column->addWidget(ownPin, 0, Qt::AlignLeft);
     if (m_staff.isEmpty())
-        column->addWidget(settingsText(QStringLiteral("No staff users yet. Tap Add user to create one."),
+        column->addWidget(settingsText(t(QStringLiteral("No staff users yet. Tap Add user to create one.")),
                                        "color: #6B7280; font-size: 15px; padding: 24px 0;", rows));
     for (const ShopStaffUser& login : std::as_const(m_staff)) {
         column->addWidget(new StaffCard(

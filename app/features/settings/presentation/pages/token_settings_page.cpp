@@ -66,7 +66,7 @@ TokenSettingsPage::TokenSettingsPage(TokenSettingsPageServices services, QWidget
       m_opts(m_services.store.current()) {
     setObjectName(QStringLiteral("tokenSettingsPage"));
     const SettingsPageFrame frame = settingsPageFrame(
-        *this, QStringLiteral("Token numbers"),
+        *this, t(QStringLiteral("Token numbers")),
         [this] {
             m_services.navigation.popIfPossible();  // without Save, nothing is kept
         },
@@ -74,11 +74,11 @@ TokenSettingsPage::TokenSettingsPage(TokenSettingsPageServices services, QWidget
     QWidget* body = frame.column->parentWidget();
 
     frame.column->addWidget(
-        settingsText(QStringLiteral("Token is a kitchen/counter number. It is not the bill number, "
-                                    "KOT number, or table number."),
+        settingsText(t(QStringLiteral("Token is a kitchen/counter number. It is not the bill number, "
+                                    "KOT number, or table number.")),
                      "color: #4B5563; font-size: 14px;", body));
-    frame.column->addWidget(switchRow("token_enabled", QStringLiteral("Enable token numbers"),
-                                      QStringLiteral("On by default for restaurant, cafe, and bakery"),
+    frame.column->addWidget(switchRow("token_enabled", t(QStringLiteral("Enable token numbers")),
+                                      t(QStringLiteral("On by default for restaurant, cafe, and bakery")),
                                       m_enabled, body, [this](bool on) {
                                           m_enabled = on;
                                           showEnabled();
@@ -88,22 +88,22 @@ TokenSettingsPage::TokenSettingsPage(TokenSettingsPageServices services, QWidget
     divider->setStyleSheet(QStringLiteral("color: #E5E7EB;"));
     frame.column->addWidget(divider);
 
-    m_start = numberField(QStringLiteral("Starting number"), QStringLiteral("1"), "token_start",
+    m_start = numberField(t(QStringLiteral("Starting number")), QStringLiteral("1"), "token_start",
                           m_opts.startNumber, body);
     m_digits =
-        numberField(QStringLiteral("Digits (1–6)"), QStringLiteral("3"), "token_digits", m_opts.digits, body);
-    m_digits->setHelp(QStringLiteral("Example: 3 digits → 027"));
+        numberField(t(QStringLiteral("Digits (1–6)")), QStringLiteral("3"), "token_digits", m_opts.digits, body);
+    m_digits->setHelp(t(QStringLiteral("Example: 3 digits → 027")));
     frame.column->addWidget(m_start);
     frame.column->addWidget(m_digits);
     m_options = {m_start, m_digits};
-    m_options << optionRow("token_daily_reset", QStringLiteral("Reset every day"), {},
+    m_options << optionRow("token_daily_reset", t(QStringLiteral("Reset every day")), {},
                            &TokenNumberOptions::dailyReset, body)
-              << optionRow("token_show_on_bill", QStringLiteral("Show token on bill"), {},
+              << optionRow("token_show_on_bill", t(QStringLiteral("Show token on bill")), {},
                            &TokenNumberOptions::showOnBill, body)
-              << optionRow("token_show_on_kot", QStringLiteral("Show token on KOT"), {},
+              << optionRow("token_show_on_kot", t(QStringLiteral("Show token on KOT")), {},
                            &TokenNumberOptions::showOnKot, body)
-              << optionRow("token_separate_slip", QStringLiteral("Print a separate token slip"),
-                           QStringLiteral("Extra slip with a large token number"),
+              << optionRow("token_separate_slip", t(QStringLiteral("Print a separate token slip")),
+                           t(QStringLiteral("Extra slip with a large token number")),
                            &TokenNumberOptions::printSeparateSlip, body);
     auto* switches = new QVBoxLayout;  // one list, as the business setup's
     switches->setSpacing(0);

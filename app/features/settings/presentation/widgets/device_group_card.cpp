@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/busy_spinner.h"
@@ -52,7 +53,7 @@ QWidget* historyRow(const ActiveDevice& session, qsizetype position, qsizetype c
                                             : QStringLiteral("Session %1").arg(position);
     heading->addWidget(text(title, "font-weight: 700; color: #0F172A;", row));
     if (session.isCurrent) {
-        QLabel* badge = text(QStringLiteral("THIS DEVICE"), "", row);
+        QLabel* badge = text(t(QStringLiteral("THIS DEVICE")), "", row);
         badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px; padding: 1px 6px;"
                                             " font-size: 11px; font-weight: 700;")
                                  .arg(AppPalette::primary().name()));
@@ -63,11 +64,11 @@ QWidget* historyRow(const ActiveDevice& session, qsizetype position, qsizetype c
     const auto fact = [&](const QString& label, const std::optional<QString>& time) {
         facts->addWidget(text(label + QStringLiteral(": ") + deviceTimeText(time), "color: #4B5563;", row));
     };
-    fact(QStringLiteral("Registered"), session.createdAt);
-    fact(QStringLiteral("Last active"), lastActive(session));
-    if (session.lastSyncAt && !session.lastSyncAt->isEmpty()) fact(QStringLiteral("Last sync"), session.lastSyncAt);
+    fact(t(QStringLiteral("Registered")), session.createdAt);
+    fact(t(QStringLiteral("Last active")), lastActive(session));
+    if (session.lastSyncAt && !session.lastSyncAt->isEmpty()) fact(t(QStringLiteral("Last sync")), session.lastSyncAt);
     if (const QString id = session.deviceId.trimmed(); !id.isEmpty()) {
-        QLabel* idLine = text(QStringLiteral("ID: ") + id, "color: #9CA3AF; font-size: 12px;", row);
+        QLabel* idLine = text(t(QStringLiteral("ID: ")) + id, "color: #9CA3AF; font-size: 12px;", row);
         idLine->setMaximumWidth(420);
         idLine->setText(idLine->fontMetrics().elidedText(idLine->text(), Qt::ElideRight, 420));
         facts->addWidget(idLine);
@@ -76,7 +77,7 @@ QWidget* historyRow(const ActiveDevice& session, qsizetype position, qsizetype c
     if (busy) {
         line->addWidget(new BusySpinner(18, 2, AppPalette::primary(), row), 0, Qt::AlignTop);
     } else {
-        QPushButton* button = textButton(QStringLiteral("LOG OUT SESSION"), "device_session_log_out", row);
+        QPushButton* button = textButton(t(QStringLiteral("LOG OUT SESSION")), "device_session_log_out", row);
         button->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kError).name()));
         QObject::connect(button, &QPushButton::clicked, row, std::move(logOut));
         line->addWidget(button, 0, Qt::AlignTop);
@@ -115,14 +116,14 @@ DeviceGroupCard::DeviceGroupCard(const DeviceGroup& group, bool historyOpen, std
     facts->setSpacing(2);
     facts->addWidget(text(group.title(), "font-size: 16px; font-weight: 700; color: #0F172A;", this));
     const QString count = sessionsText(group.sessions.size());
-    facts->addWidget(text(current ? QStringLiteral("This device · ") + count : count, "color: #4B5563;", this));
+    facts->addWidget(text(current ? t(QStringLiteral("This device · ")) + count : count, "color: #4B5563;", this));
     const QString seen = QStringLiteral("Last active: ") + deviceTimeText(lastActive(first));
     facts->addWidget(text(first.appVersion.isEmpty() ? seen : u'v' + first.appVersion + QStringLiteral(" · ") + seen,
                           "color: #6B7280;", this));
     head->addLayout(facts, 1);
     auto* side = new QVBoxLayout;
-    side->addWidget(current ? text(QStringLiteral("Active"), "color: #15803D; font-weight: 700;", this)
-                            : text(QStringLiteral("Online"), "color: #6B7280;", this),
+    side->addWidget(current ? text(t(QStringLiteral("Active")), "color: #15803D; font-weight: 700;", this)
+                            : text(t(QStringLiteral("Online")), "color: #6B7280;", this),
                     0, Qt::AlignRight);
     const bool busy = busySession && std::ranges::any_of(group.sessions, [&](const ActiveDevice& s) {
                           return s.id == *busySession;
@@ -130,14 +131,14 @@ DeviceGroupCard::DeviceGroupCard(const DeviceGroup& group, bool historyOpen, std
     if (busy) {
         side->addWidget(new BusySpinner(18, 2, AppPalette::primary(), this), 0, Qt::AlignRight);
     } else {
-        QPushButton* logOut = textButton(QStringLiteral("LOG OUT"), "device_log_out", this);
+        QPushButton* logOut = textButton(t(QStringLiteral("LOG OUT")), "device_log_out", this);
         connect(logOut, &QPushButton::clicked, this, std::move(actions.logOutDevice));
         side->addWidget(logOut, 0, Qt::AlignRight);
     }
     head->addLayout(side);
     column->addLayout(head);
 
-    QPushButton* toggle = textButton(historyOpen ? QStringLiteral("Hide history") : QStringLiteral("Show history"),
+    QPushButton* toggle = textButton(historyOpen ? t(QStringLiteral("Hide history")) : t(QStringLiteral("Show history")),
                                      "device_history", this);
     connect(toggle, &QPushButton::clicked, this, std::move(actions.toggleHistory));
     column->addWidget(toggle, 0, Qt::AlignLeft);
@@ -147,7 +148,7 @@ DeviceGroupCard::DeviceGroupCard(const DeviceGroup& group, bool historyOpen, std
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #E5E7EB;"));
     column->addWidget(divider);
-    column->addWidget(text(QStringLiteral("HISTORY"), "color: #6B7280; font-size: 12px; font-weight: 700;", this));
+    column->addWidget(text(t(QStringLiteral("HISTORY")), "color: #6B7280; font-size: 12px; font-weight: 700;", this));
     for (qsizetype i = 0; i < group.sessions.size(); ++i) {
         const ActiveDevice& session = group.sessions[i];
         column->addWidget(historyRow(session, i + 1, group.sessions.size(), busySession == session.id,

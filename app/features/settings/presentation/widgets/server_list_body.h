@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/auth/auth_api_exception.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
 
@@ -57,7 +58,7 @@ public:
                                         PageNavigation navigation) {
         const std::optional<QString> token = signedInToken();
         if (!token) {
-            showError(QStringLiteral("Not signed in"));
+            showError(t(QStringLiteral("Not signed in")));
             co_return std::nullopt;
         }
         const int run = ++m_run;

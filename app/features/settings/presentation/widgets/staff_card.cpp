@@ -66,14 +66,14 @@ StaffCard::StaffCard(const ShopStaffUser& login, bool busy, Actions actions, QWi
     }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(actionButton(QStringLiteral("Replace"), "staff_replace", std::move(actions.replace), this));
+    buttons->addWidget(actionButton(t(QStringLiteral("Replace")), "staff_replace", std::move(actions.replace), this));
     buttons->addWidget(login.isActive
-                           ? actionButton(QStringLiteral("Revoke"), "staff_revoke", actions.revokeOrRestore, this)
-                           : actionButton(QStringLiteral("Restore"), "staff_restore", actions.revokeOrRestore, this));
-    buttons->addWidget(actionButton(QStringLiteral("Sign out"), "staff_sign_out", std::move(actions.signOut), this));
-    buttons->addWidget(actionButton(login.hasPin ? QStringLiteral("Change PIN") : QStringLiteral("Set PIN"), "staff_pin",
+                           ? actionButton(t(QStringLiteral("Revoke")), "staff_revoke", actions.revokeOrRestore, this)
+                           : actionButton(t(QStringLiteral("Restore")), "staff_restore", actions.revokeOrRestore, this));
+    buttons->addWidget(actionButton(t(QStringLiteral("Sign out")), "staff_sign_out", std::move(actions.signOut), this));
+    buttons->addWidget(actionButton(login.hasPin ? t(QStringLiteral("Change PIN")) : t(QStringLiteral("Set PIN")), "staff_pin",
                                     std::move(actions.setPin), this));
-    QPushButton* remove = actionButton(QStringLiteral("Delete"), "staff_delete", std::move(actions.remove), this);
+    QPushButton* remove = actionButton(t(QStringLiteral("Delete")), "staff_delete", std::move(actions.remove), this);
     remove->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kError).name()));
     buttons->addWidget(remove);
     buttons->addStretch(1);

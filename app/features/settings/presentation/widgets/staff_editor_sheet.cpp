@@ -53,7 +53,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     m_mobile->setPlaceholderText(t(QStringLiteral("10-digit mobile")));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_mobile->setMinimumHeight(40);
-    column->addWidget(fieldLabel(QStringLiteral("Mobile number"), m_mobile, panel()));
+    column->addWidget(fieldLabel(t(QStringLiteral("Mobile number")), m_mobile, panel()));
     auto* mobileRow = new QHBoxLayout;
     auto* prefix = new QLabel(QStringLiteral("+91 "), panel());
     mobileRow->addWidget(prefix);
@@ -63,7 +63,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     m_name = new QLineEdit(start.displayName, panel());
     m_name->setObjectName(QStringLiteral("staff_display_name"));
     m_name->setMinimumHeight(40);
-    column->addWidget(fieldLabel(QStringLiteral("Display name"), m_name, panel()));
+    column->addWidget(fieldLabel(t(QStringLiteral("Display name")), m_name, panel()));
     column->addWidget(m_name);
 
     m_role = new QComboBox(panel());
@@ -71,7 +71,7 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     for (const auto& [key, label] : roles) m_role->addItem(label, key);
     m_role->setCurrentIndex(std::max(0, m_role->findData(start.role)));
     m_role->setMinimumHeight(40);
-    column->addWidget(fieldLabel(QStringLiteral("Role"), m_role, panel()));
+    column->addWidget(fieldLabel(t(QStringLiteral("Role")), m_role, panel()));
     column->addWidget(m_role);
 
     column->addSpacing(8);

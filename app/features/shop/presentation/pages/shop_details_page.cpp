@@ -99,14 +99,14 @@ QWidget* ShopDetailsPage::buildForm() {
     column->setContentsMargins(20, 16, 20, 24);
     column->setSpacing(14);
 
-    column->addWidget(sectionTitle(QStringLiteral("General Information"), form));
-    column->addWidget(helpText(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
-                                          "only — it does not print a QR."),
+    column->addWidget(sectionTitle(t(QStringLiteral("General Information")), form));
+    column->addWidget(helpText(t(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
+                                          "only — it does not print a QR.")),
                            form));
 
     column->addWidget(new InputLabel(t(QStringLiteral("Shop Logo")), form));
-    column->addWidget(helpText(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
-                                          "keep their original proportions."),
+    column->addWidget(helpText(t(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
+                                          "keep their original proportions.")),
                            form));
     m_logoTile = new PictureTile({.height = 120,
                                   .width = 120,
@@ -132,10 +132,10 @@ QWidget* ShopDetailsPage::buildForm() {
     m_upi = new FormField(t(QStringLiteral("UPI ID (optional)")), t(QStringLiteral("e.g. quickmart@okaxis")), "upiIdField",
                               &AppValidators::upiId, form);
     for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
-    column->addWidget(helpText(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
+    column->addWidget(helpText(t(QStringLiteral("Shown as text on the bill. Does not print a QR.")), form));
 
     column->addWidget(new InputLabel(t(QStringLiteral("Payment QR Image (optional)")), form));
-    column->addWidget(helpText(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
+    column->addWidget(helpText(t(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR.")),
                            form));
     m_payQrTile = new PictureTile({.height = 140,
                                    .width = 140,
@@ -165,7 +165,7 @@ QWidget* ShopDetailsPage::buildForm() {
     auto* footerCaption = new QHBoxLayout;
     footerCaption->addWidget(new InputLabel(t(QStringLiteral("Receipt Footer Text")), form));
     footerCaption->addStretch();
-    footerCaption->addWidget(helpText(QStringLiteral("Max 60 chars"), form));
+    footerCaption->addWidget(helpText(t(QStringLiteral("Max 60 chars")), form));
     column->addLayout(footerCaption);
     m_footer = new QPlainTextEdit(form);
     m_footer->setObjectName(QStringLiteral("footerField"));

@@ -106,7 +106,7 @@ SplashPage::SplashPage(Dependencies dependencies, QWidget* parent)
     connect(m_panel, &StartupProgressPanel::tryAgainPressed, this, [this] { runDesktopStartup(); });
     connect(m_panel, &StartupProgressPanel::openSavedPressed, this, &SplashPage::openSavedShop);
 
-    setProgress(QStringLiteral("Starting…"), 0.05);
+    setProgress(t(QStringLiteral("Starting…")), 0.05);
     layoutLogo();
     m_chrome->start();
     // After the first frame; skipped when the page is gone by then.
@@ -151,10 +151,10 @@ void SplashPage::setFailed(bool failed, bool canOpenSaved) {
 
 void SplashPage::runSequence() {
     if (!signedIn()) {
-        setProgress(QStringLiteral("Getting ready…"), 0.55);
+        setProgress(t(QStringLiteral("Getting ready…")), 0.55);
         // Not waited for: a signed-out start never waits on the device's set-up work.
         m_deps.bootstrap.run();
-        setProgress(QStringLiteral("Ready"), 1.0);
+        setProgress(t(QStringLiteral("Ready")), 1.0);
         goNext();
         return;
     }
@@ -176,7 +176,7 @@ QCoro::Task<> SplashPage::runDesktopStartup() {
     DesktopStartupResult result;
     try {
         if (!OnboardingGate::isInitialSetupComplete()) {
-            setProgress(QStringLiteral("Preparing workspace…"), 0.2);
+            setProgress(t(QStringLiteral("Preparing workspace…")), 0.2);
             QCoro::Task<QString> enter = m_deps.openShop.enter(std::nullopt, std::nullopt, false);
             co_await std::move(enter);
             if (!self) co_return;
