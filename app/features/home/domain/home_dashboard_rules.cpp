@@ -11,9 +11,9 @@ int homeTileColumns(int availableWidth) {
     return std::clamp(availableWidth / 112, 4, 6);
 }
 
-QString homeTileKey(const QString& shownTitle) {
+QString homeTileKey(const QString& englishTitle) {
     static const QRegularExpression kOutside(QStringLiteral("[^a-z0-9]+"));
-    return QStringLiteral("home_") + shownTitle.toLower().replace(kOutside, QStringLiteral("_"));
+    return QStringLiteral("home_") + englishTitle.toLower().replace(kOutside, QStringLiteral("_"));
 }
 
 QString countBadgeText(int count) {

@@ -11,8 +11,9 @@ namespace morvane {
 
 // 4 below 600 px; from 600, one column per 112 px, held between 4 and 6.
 int homeTileColumns(int availableWidth);
-// "home_" and the title in lower case, each run of characters outside a-z and 0-9 one "_".
-QString homeTileKey(const QString& shownTitle);
+// "home_" and the tile's English title in lower case, each run of characters outside a-z and 0-9
+// one "_"; the same in every language.
+QString homeTileKey(const QString& englishTitle);
 // The count up to 9, then "9+"; none at 0 or below.
 QString countBadgeText(int count);
 

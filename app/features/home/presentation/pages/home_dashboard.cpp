@@ -106,6 +106,7 @@ protected:
 }  // namespace
 
 struct HomeDashboard::Tile {
+    QString key;
     ActionTileData data;
     std::function<void()> onTap;
 };
@@ -379,36 +380,42 @@ QList<HomeDashboard::Tile> HomeDashboard::tiles() const {
     const BusinessFlags flags = m_services.businessProfile.flags();
     const bool dining = flags.tables || flags.kot;
     const auto self = const_cast<HomeDashboard*>(this);
+    // A tile shows its title in the screens' language and is named by its English one, so tests,
+    // tools and the walks find it in every language.
+    const auto keyed = [](const QString& englishTitle, ActionTileData data, std::function<void()> onTap) {
+        data.title = t(englishTitle);
+        return Tile{homeTileKey(englishTitle), std::move(data), std::move(onTap)};
+    };
     QList<Tile> shown;
     if (dining) {
-        shown.append({{HomeIcon::table, QColor(AppFixedColors::kViolet), t(QStringLiteral("Tables")),
+        shown.append(keyed(QStringLiteral("Tables"), {HomeIcon::table, QColor(AppFixedColors::kViolet), {},
                        t(QStringLiteral("Floor plan & running orders"))},
-                      [self] { self->push(QStringLiteral("/tables")); }});
+                      [self] { self->push(QStringLiteral("/tables")); }));
     }
     if (dining && m_services.can(AppPermission::kitchenDisplay)) {
-        shown.append({{HomeIcon::kitchen, QColor(kAmber), t(QStringLiteral("Kitchen")),
+        shown.append(keyed(QStringLiteral("Kitchen"), {HomeIcon::kitchen, QColor(kAmber), {},
                        t(QStringLiteral("Mark items ready · notify waiters"))},
-                      [self] { self->push(QStringLiteral("/kitchen")); }});
+                      [self] { self->push(QStringLiteral("/kitchen")); }));
     }
-    shown.append({{HomeIcon::receipt, QColor(AppFixedColors::kInfo), t(QStringLiteral("Bill History")),
+    shown.append(keyed(QStringLiteral("Bill History"), {HomeIcon::receipt, QColor(AppFixedColors::kInfo), {},
                    t(QStringLiteral("All bills · search & filter"))},
-                  [self] { self->push(QStringLiteral("/orders")); }});
-    shown.append({{HomeIcon::fire, QColor(0xFFEA580C), t(QStringLiteral("Best sellers")),
+                  [self] { self->push(QStringLiteral("/orders")); }));
+    shown.append(keyed(QStringLiteral("Best sellers"), {HomeIcon::fire, QColor(0xFFEA580C), {},
                    t(QStringLiteral("All-time from bills"))},
-                  [self] { self->push(QStringLiteral("/best-sellers")); }});
+                  [self] { self->push(QStringLiteral("/best-sellers")); }));
     const int newQr = m_services.newQrOrders ? m_services.newQrOrders->value() : 0;
-    shown.append({{HomeIcon::qrCode, QColor(0xFF7C3AED), t(QStringLiteral("QR orders")),
+    shown.append(keyed(QStringLiteral("QR orders"), {HomeIcon::qrCode, QColor(0xFF7C3AED), {},
                    newQr > 0 ? t(QStringLiteral("{n} new")).replace(QStringLiteral("{n}"), QString::number(newQr))
                              : t(QStringLiteral("Orders from the menu QR")),
                    newQr > 9 ? QStringLiteral("9+") : newQr > 0 ? QString::number(newQr) : QString()},
-                  [self] { self->push(QStringLiteral("/settings/qr-orders")); }});
-    shown.append({{HomeIcon::speaker, QColor(0xFF0F766E), t(QStringLiteral("Sound box")),
+                  [self] { self->push(QStringLiteral("/settings/qr-orders")); }));
+    shown.append(keyed(QStringLiteral("Sound box"), {HomeIcon::speaker, QColor(0xFF0F766E), {},
                    t(QStringLiteral("Announce UPI payments")), t(QStringLiteral("NEW"))},
-                  [self] { self->push(QStringLiteral("/settings/sound-box")); }});
+                  [self] { self->push(QStringLiteral("/settings/sound-box")); }));
     if (desktop() && m_services.can(AppPermission::printer) && m_services.downloadPrinterSetup) {
-        shown.append({{HomeIcon::printer, QColor(AppFixedColors::kText), t(QStringLiteral("Printer setup")),
+        shown.append(keyed(QStringLiteral("Printer setup"), {HomeIcon::printer, QColor(AppFixedColors::kText), {},
                        t(QStringLiteral("Download the Windows printer driver"))},
-                      [self] { self->runPrinterSetup(); }});
+                      [self] { self->runPrinterSetup(); }));
     }
     return shown;
 }
@@ -424,7 +431,7 @@ QWidget* HomeDashboard::buildTiles() {
     const int columns = m_builtColumns;
     for (int i = 0; i < shown.size(); ++i) {
         auto* tile = new HomeActionTile(shown[i].data, shown[i].onTap, box);
-        tile->setObjectName(homeTileKey(shown[i].data.title));
+        tile->setObjectName(shown[i].key);
         tile->setFixedHeight(kTileHeight);
         grid->addWidget(tile, i / columns, i % columns);
     }
@@ -434,7 +441,7 @@ QWidget* HomeDashboard::buildTiles() {
 
 QStringList HomeDashboard::tileKeys() const {
     QStringList keys;
-    for (const Tile& tile : tiles()) keys.append(homeTileKey(tile.data.title));
+    for (const Tile& tile : tiles()) keys.append(tile.key);
     return keys;
 }
 

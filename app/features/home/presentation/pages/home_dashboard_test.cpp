@@ -11,6 +11,8 @@
 #include <set>
 
 #include "core/business/business_profile_settings.h"
+#include "core/i18n/app_dictionaries.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/push/notification_inbox.h"
 #include "core/widgets/system_status_badge.h"
 #include "features/home/presentation/pages/home_dashboard_cards.h"
@@ -25,6 +27,7 @@
 #include "tests/support/order_test_shop.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/stock_screen_shop.h"
+#include "tests/support/temp_shop_database.h"
 
 namespace morvane {
 namespace {
@@ -144,6 +147,22 @@ TEST_F(HomeDashboardTest, ARetailShopSeesNoDiningTilesAndADiningShopItsOwn) {
     EXPECT_EQ(dining->figures().back(), (std::pair<QString, QString>{"Open tables", "1"}));
     denied.clear();
     EXPECT_EQ(open()->tileKeys().mid(0, 2), (QStringList{"home_tables", "home_kitchen"}));
+}
+
+TEST_F(HomeDashboardTest, TheTilesKeepTheirNamesInHindiWhileTheirTitlesAreHindi) {
+    const test::TempShopDatabase languageBox;  // where the chosen language is kept
+    AppLanguageSettings::setLanguage(AppLang::hi);
+    auto hindi = open();
+    QStringList names, titles;
+    for (const HomeActionTile* tile : hindi->findChildren<HomeActionTile*>()) {
+        names << tile->objectName();
+        titles << tile->data().title;
+    }
+    AppLanguageSettings::setLanguage(AppLang::en);
+    EXPECT_EQ(names, (QStringList{"home_bill_history", "home_best_sellers", "home_qr_orders", "home_sound_box"}));
+    EXPECT_EQ(hindi->tileKeys(), names);
+    EXPECT_EQ(titles.first(), AppDictionaries::of(AppLang::hi).value(QStringLiteral("Bill History")));
+    EXPECT_NE(titles.first(), QStringLiteral("Bill History"));
 }
 
 TEST_F(HomeDashboardTest, ThePrinterTileNeedsADesktopTheRightAndADriverToDownload) {
