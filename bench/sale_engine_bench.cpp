@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +114,32 @@ double medianOf(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The bytes of the frames a sale appended to each box's file, summed by box over the run.
+class BoxFileBytes {
+public:
+    void add(const std::vector<std::pair<std::string, std::string>>& records) {
+        for (const auto& [key, frame] : records) {
+            m_bytes[key.substr(0, key.find('/'))] += std::int64_t(frame.size());
+            m_total += std::int64_t(frame.size());
+        }
+    }
+    std::int64_t total() const { return m_total; }
+    // "stock_movements_index 8.3, sync_queue 8.4, ..." in KB a sale, the largest first.
+    QString largest(double sales, std::size_t count) const {
+        std::vector<std::pair<std::int64_t, std::string>> boxes;
+        for (const auto& [box, bytes] : m_bytes) boxes.emplace_back(bytes, box);
+        std::sort(boxes.rbegin(), boxes.rend());
+        QStringList parts;
+        for (std::size_t i = 0; i < std::min(count, boxes.size()); ++i)
+            parts << QStringLiteral("%1 %2").arg(QString::fromStdString(boxes[i].second)).arg(double(boxes[i].first) / 1e3 / sales, 0, 'f', 1);
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    std::map<std::string, std::int64_t> m_bytes;
+    std::int64_t m_total = 0;
+};
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -150,6 +178,7 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     std::int64_t betweenFlushes = 0;
     std::int64_t betweenBytes = 0;
     std::int64_t saveBytes = 0;
+    BoxFileBytes boxFileBytes;
     double longestTurnMs = 0;
     std::size_t engineFiles = 0;
     std::vector<double> engineMs;
@@ -195,6 +224,7 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         }
 
         const std::vector<std::pair<std::string, std::string>> records = tails.appended();
+        boxFileBytes.add(records);
         const auto peerStarted = std::chrono::steady_clock::now();
         sqlite.putAll(records);
         sqliteMs.push_back(millisecondsSince(peerStarted));
@@ -230,7 +260,8 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             "the engine writing the same records in one commit: median %10 ms with %11 fdatasyncs, "
             "SQLite's time / its: %12; between two bills, %13 fdatasyncs a sale, %14 fdatasyncs a sale in "
             "all; %15 KB written a sale (%16 KB in the save, %17 KB between bills), the longest turn "
-            "of the event loop between bills %18 ms")
+            "of the event loop between bills %18 ms; of them %19 KB a sale in the boxes' files (the largest, in KB: "
+            "%20), the other %21 KB in the commit log and the boxes' key indexes")
             .arg(what, diskFolder())
             .arg(engine, 0, 'f', 2)
             .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
@@ -248,6 +279,9 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             .arg(double(saveBytes) / 1e3 / sales, 0, 'f', 1)
             .arg(double(betweenBytes) / 1e3 / sales, 0, 'f', 1)
             .arg(longestTurnMs, 0, 'f', 1)
+            .arg(double(boxFileBytes.total()) / 1e3 / sales, 0, 'f', 1)
+            .arg(boxFileBytes.largest(sales, 8))
+            .arg(double(saveBytes + betweenBytes - boxFileBytes.total()) / 1e3 / sales, 0, 'f', 1)
             .toStdString());
 }
 // Both durable saves below run a fixed count of bills: every bill grows the boxes (the sync queue

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/printer/outbox/pending_receipts.h"
 #include "features/billing/data/sale_boxes.h"
@@ -62,7 +63,11 @@ public:
 class FakeTableBridge final : public SaleTableBridge {
 public:
     std::optional<SaleTableDetails> activeSession() const override { return session; }
-    QCoro::Task<QString> ensureTokenNo() override { co_return session ? session->tokenNo : nextToken; }
+    QCoro::Task<QString> ensureTokenNo() override {
+        if (drawsTokenNo() && whileDrawing) std::exchange(whileDrawing, nullptr)();
+        co_return session ? session->tokenNo : nextToken;
+    }
+    bool drawsTokenNo() const override { return !session && !nextToken.isEmpty(); }
     bool onBillCompleted(const Bill& bill) override {
         handedOver.append(bill.id);
         session.reset();
@@ -74,6 +79,7 @@ public:
     bool closes = true;  // false: the floor never showed the session closed, as after a stop
     QList<QString> billed;  // sessions the floor shows billed
     QString nextToken;
+    std::function<void()> whileDrawing;  // runs once as a new token is drawn: the wait on the back office
     QList<QString> handedOver;
 };
 

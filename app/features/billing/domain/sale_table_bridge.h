@@ -21,6 +21,8 @@ public:
     // The active session's token, else the next token number when tokens are on, else empty.
     // May wait on the back office for the shop's next number.
     virtual QCoro::Task<QString> ensureTokenNo() = 0;
+    // Whether ensureTokenNo would draw a new number now, which may wait on the back office.
+    virtual bool drawsTokenNo() const = 0;
     // The bill, saved, settles the session it names: the restaurant marks it billed and frees its
     // tables once nothing is owed. Whether the floor now shows it so; until it does, the sale's
     // journal stays for the start to close the session.

@@ -21,6 +21,7 @@ class OneTable final : public SaleTableBridge {
 public:
     std::optional<SaleTableDetails> activeSession() const override { return table; }
     QCoro::Task<QString> ensureTokenNo() override { co_return QString(); }
+    bool drawsTokenNo() const override { return false; }
     bool onBillCompleted(const Bill&) override { return true; }
     bool canBill(const QString&) override { return true; }
     std::optional<SaleTableDetails> table;

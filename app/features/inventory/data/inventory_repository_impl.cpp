@@ -150,7 +150,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
                                                                    const QList<SaleStockLine>& lines,
                                                                    const ValidateSaleOptions& options) {
     return guardStoreCall([&] {
-        if (!allowOversell) {
+        if (!allowOversell && !options.productsCheckedByPreparation) {
             const StockChange change = newChange();
             QtyByProduct credit;
             for (const SaleStockLine& line : options.restoring) {

@@ -28,6 +28,9 @@ using SaleLineCallback = std::function<void(const SaleStockLine& line)>;
 struct ValidateSaleOptions {
     // The lines of the saved bill being edited: stock the caller puts back before the new sale.
     QList<SaleStockLine> restoring{};
+    // The caller works the sale out with prepareSale before anything can write stock, and that
+    // refuses what the products' and ingredients' stock cannot take: only the recipes' is checked.
+    bool productsCheckedByPreparation = false;
 };
 
 struct ApplySaleOptions {

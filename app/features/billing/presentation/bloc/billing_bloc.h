@@ -5,12 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/error/failure.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_bill.h"
 #include "features/billing/presentation/bloc/billing_event.h"
@@ -147,7 +149,12 @@ private:
     void refusedReceipt(const QString& billId);
     // The receipt of `billId` is no longer due: it printed, or nothing can print it.
     void strikeReceipt(const QString& billId);
-    std::unique_ptr<PreparedSaleStock> prepareSaleStock(const Bill& bill, const BillingState& sale);
+    // Null where the stock is worked out only as it is applied; a failure refuses the sale.
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSaleStock(const Bill& bill,
+                                                                                const BillingState& sale);
+    // Whether writeSale works the sale's stock out, refusing what the stock cannot take, with
+    // nothing between this guard and it that waits: a new bill whose token needs no drawing.
+    bool stockPreparedNext(const BillingState& sale) const;
     SaleCommit commitSaleStock(const Bill& bill, const BillingState& sale,
                                std::unique_ptr<PreparedSaleStock> prepared);
     SaleBillHeader headerFor(const BillingState& sale, const QString& id, const QString& billNo,

@@ -85,21 +85,29 @@ std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
             table && !m_services.tables.canBill(table->sessionId))
             return kTableBilled;
     if (!m_services.tracksStock()) return std::nullopt;
+    // The products' stock is read once a sale: where the preparation follows without a wait, its
+    // check is the one that refuses. A token drawn from the back office comes first here, and
+    // the preparation checks again after it, since other writes may take stock meanwhile.
     const std::expected<void, Failure> valid = m_services.inventory.validateSale(
-        m_services.allowOversell(), saleStockLines(sale.cartItems), {.restoring = givenBackBy(sale)});
+        m_services.allowOversell(), saleStockLines(sale.cartItems),
+        {.restoring = givenBackBy(sale), .productsCheckedByPreparation = stockPreparedNext(sale)});
     if (!valid) return stockRefusal(valid.error().message);
     return std::nullopt;
 }
 
+bool BillingBloc::stockPreparedNext(const BillingState& sale) const {
+    return !sale.editingBill && !m_services.tables.drawsTokenNo();
+}
+
 // A new bill's stock change is worked out before the bill is written, so that its undo record
-// reaches the disk in the journal's first flush rather than in one of its own. An edit's stock
-// first goes back, after its bill is written, so its change is worked out then; so is one that
-// cannot be worked out here, which then fails where it would have.
-std::unique_ptr<PreparedSaleStock> BillingBloc::prepareSaleStock(const Bill& bill, const BillingState& sale) {
+// reaches the disk in the journal's first flush rather than in one of its own, and stock it cannot
+// take stops the save with nothing written. An edit's stock first goes back, after its bill is
+// written, so its change is worked out then.
+std::expected<std::unique_ptr<PreparedSaleStock>, Failure> BillingBloc::prepareSaleStock(const Bill& bill,
+                                                                                         const BillingState& sale) {
     if (!m_services.tracksStock() || sale.editingBill) return nullptr;
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared = m_services.inventory.prepareSale(
-        m_services.allowOversell(), bill.billNo, bill.id, saleStockLines(sale.cartItems));
-    return prepared ? std::move(*prepared) : nullptr;
+    return m_services.inventory.prepareSale(m_services.allowOversell(), bill.billNo, bill.id,
+                                            saleStockLines(sale.cartItems));
 }
 
 BillingBloc::SaleCommit BillingBloc::commitSaleStock(const Bill& bill, const BillingState& sale,
@@ -193,23 +201,28 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
     std::unique_ptr<PreparedSaleStock> stock;
-    std::optional<QString> refused;  // why the bill did not land
+    std::optional<QString> refused;  // why the bill did not land, as the cashier reads it
     try {
-        stock = prepareSaleStock(bill, sale);
-        // Named before the bill can land, on disk with the journal: a bill whose receipt never
-        // printed is never left unnamed.
-        if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
-        // Where the boxes keep the order of the save's writes until its flush, that one flush
-        // makes the journal durable with everything it guards: the save waits for the disk once.
-        const bool keptInOrder = m_services.saleKeepsWriteOrder && m_services.saleKeepsWriteOrder();
-        journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems),
-                      keptInOrder ? CheckoutJournal::BeginOnDisk::aheadOfTheSale
-                                  : CheckoutJournal::BeginOnDisk::flushed);
-        // A store that reports a failure after the bill's own write still holds the bill.
-        if (const std::expected<Bill, Failure> saved = orders.saveBill(bill); !saved && !billStands(bill))
-            refused = saved.error().message;
+        std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared = prepareSaleStock(bill, sale);
+        if (!prepared) {
+            refused = stockRefusal(prepared.error().message);
+        } else {
+            stock = std::move(*prepared);
+            // Named before the bill can land, on disk with the journal: a bill whose receipt never
+            // printed is never left unnamed.
+            if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
+            // Where the boxes keep the order of the save's writes until its flush, that one flush
+            // makes the journal durable with everything it guards: the save waits for the disk once.
+            const bool keptInOrder = m_services.saleKeepsWriteOrder && m_services.saleKeepsWriteOrder();
+            journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems),
+                          keptInOrder ? CheckoutJournal::BeginOnDisk::aheadOfTheSale
+                                      : CheckoutJournal::BeginOnDisk::flushed);
+            // A store that reports a failure after the bill's own write still holds the bill.
+            if (const std::expected<Bill, Failure> saved = orders.saveBill(bill); !saved && !billStands(bill))
+                refused = notWritten(saved.error().message);
+        }
     } catch (const std::exception& error) {
-        if (!billStands(bill)) refused = QString::fromUtf8(error.what());
+        if (!billStands(bill)) refused = notWritten(QString::fromUtf8(error.what()));
     }
     if (refused) {
         stock.reset();
@@ -220,7 +233,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
             qWarning().noquote() << "[BillingBloc] the journal of an unsaved sale stays:" << error.what();
         }
         if (!edit) co_await orders.releaseBillNo(bill.billNo);
-        co_return SaleWritten{.error = notWritten(*refused)};
+        co_return SaleWritten{.error = refused};
     }
 
     Bill completed = bill;

@@ -91,6 +91,21 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
              shop.stored(QStringLiteral("tea"), 1, 50);
          },
          {}, QStringLiteral("Only 1"), false},
+        {"not enough stock, refused before a token is drawn for it",
+         [](Shop& shop) {
+             shop.orders().allowOversell = false;
+             shop.stored(QStringLiteral("tea"), 1, 50);
+             shop.tables.nextToken = QStringLiteral("7");
+             shop.tables.whileDrawing = [] { ADD_FAILURE() << "a token was drawn for a sale its stock refuses"; };
+         },
+         {}, QStringLiteral("Only 1"), false},
+        {"stock taken by another write while the token is drawn",
+         [](Shop& shop) {
+             shop.orders().allowOversell = false;
+             shop.tables.nextToken = QStringLiteral("7");
+             shop.tables.whileDrawing = [&shop] { shop.stored(QStringLiteral("tea"), 1, 50); };
+         },
+         {}, QStringLiteral("Only 1"), false},
         {"an interrupted sale that cannot be repaired",
          [](Shop& shop) {
              shop.orders().repository().checkoutJournal().begin(QStringLiteral("old"), QStringLiteral("OLD-1"), false,
@@ -119,6 +134,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
 
         // The number given back (or never taken) is the one the next sale gets.
         shop.stock().recipes.onAlign = {};
+        shop.tables.whileDrawing = {};
         shop.creditRefusal.reset();
         shop.orders().allowOversell = true;
         shop.bloc().add(ClearBillingFeedbackEvent{});

@@ -208,6 +208,10 @@ QCoro::Task<QString> TableOrderBridge::ensureTokenNo() {
     co_return *next;
 }
 
+bool TableOrderBridge::drawsTokenNo() const {
+    return m_services.tokensEnabled() && activeTokenNo().trimmed().isEmpty();
+}
+
 bool TableOrderBridge::onBillCompleted(const Bill& bill) {
     // The session the bill was made for, whatever the cart holds by now.
     const QString sessionId = bill.sessionId.isEmpty() ? m_sessionId.value_or(QString()) : bill.sessionId;

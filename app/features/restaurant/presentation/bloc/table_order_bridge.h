@@ -76,6 +76,7 @@ public:
     // What the sale engine asks.
     std::optional<SaleTableDetails> activeSession() const override;
     QCoro::Task<QString> ensureTokenNo() override;
+    bool drawsTokenNo() const override;
     bool onBillCompleted(const Bill& bill) override;
     bool canBill(const QString& sessionId) override;
 
