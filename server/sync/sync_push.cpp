@@ -71,6 +71,28 @@ bool isProvisional(std::string number) {
     return true;
 }
 
+// The records of a push whose stored copies are read ahead, kind by kind in the order they are
+// written: every kind but the movements, a new one of which is written without a look.
+struct ReadAhead {
+    std::string entity;
+    std::vector<std::string> ids;
+};
+
+std::vector<ReadAhead> readsAheadOf(const Json& body) {
+    std::vector<ReadAhead> reads;
+    for (const RecordKind& kind : recordKinds()) {
+        const auto list = body.find(kind.listKey);
+        if (std::string_view(kind.entity) == "stock" || list == body.end() || !list->is_array()) continue;
+        ReadAhead read{kind.entity, {}};
+        std::set<std::string> listed;  // an id sent twice is read once
+        for (const Json& record : *list)
+            if (record.is_object())
+                if (std::string id = jsonText(record, "id"); !id.empty() && listed.insert(id).second) read.ids.push_back(std::move(id));
+        if (!read.ids.empty()) reads.push_back(std::move(read));
+    }
+    return reads;
+}
+
 std::string conflictName(const std::string& entity, const Json& payload) {
     if (entity == "bill") return "Bill " + jsonText(payload, "bill_no");
     for (const char* key : {"name", "title", "invoice_no"})
@@ -83,6 +105,22 @@ public:
     PushWriter(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, std::int64_t nowMs)
         : m_sql(sql), m_shop(shopId), m_session(sessionId), m_now(nowMs), m_seq(lastChange) {}
 
+    // Takes the rows of `pushReadsAhead`'s statements for the same body, in their order.
+    void takeReadsAhead(const Json& body, const std::vector<SqlRows>& rows) {
+        std::size_t next = 0;
+        for (ReadAhead& read : readsAheadOf(body)) {
+            std::map<std::string, SyncedRecord> found = storedRecordsIn(read.entity, rows.at(next++));
+            std::map<std::string, std::optional<SyncedRecord>>& copies = m_readAhead[read.entity];
+            for (const std::string& id : read.ids) {
+                const auto copy = found.find(id);
+                copies.emplace(id, copy == found.end() ? std::nullopt : std::optional(std::move(copy->second)));
+                if (copy != found.end()) found.erase(copy);
+            }
+            if (read.entity == "bill")
+                for (const std::string& id : read.ids) m_billNumbers.emplace(id, numberIn(rows.at(next++)));
+        }
+    }
+
     void write(const Json& body) {
         for (const RecordKind& kind : recordKinds()) {
             const auto list = body.find(kind.listKey);
@@ -91,7 +129,6 @@ public:
                 writeMovements(kind, *list);
                 continue;
             }
-            readAhead(kind.entity, *list);
             for (const Json& record : *list)
                 if (record.is_object()) writeRecord(kind, record);
         }
@@ -174,15 +211,28 @@ private:
     double stockAsTheCounterHoldsIt(const std::string& productId, double kept) {
         double stock = kept;
         if (const auto pushed = m_pushedStock.find(productId); pushed != m_pushedStock.end()) stock -= pushed->second;
+        if (const auto moved = othersMovesSincePull().find(productId); moved != othersMovesSincePull().end())
+            for (const double delta : moved->second) stock -= delta;
+        return stock;
+    }
+
+    // The other counters' movements since this counter's last pull, product by product in their
+    // order, read once a push: read again for each product in conflict, a push of many products
+    // from a counter a day behind read and parsed every movement of the day for each of them.
+    // No other counter writes while the push holds the shop's lock.
+    const std::map<std::string, std::vector<double>>& othersMovesSincePull() {
+        if (m_othersMoves) return *m_othersMoves;
+        m_othersMoves.emplace();
         const SqlRows cursor = m_sql.exec("SELECT pull_cursor FROM sessions WHERE id = ?", {m_session});
         const SqlRows others = m_sql.exec(
-            "SELECT payload FROM records WHERE shop_id = ? AND entity = 'stock' AND seq > ? AND (session_id IS NULL OR session_id <> ?)",
+            "SELECT payload FROM records WHERE shop_id = ? AND entity = 'stock' AND seq > ? AND (session_id IS NULL OR session_id <> ?) "
+            "ORDER BY seq",
             {m_shop, cursor.empty() ? std::int64_t{0} : cursor[0].integer(0), m_session});
         for (const SqlRow& row : others) {
             const Json movement = Json::parse(row.text(0), nullptr, false);
-            if (jsonText(movement, "product_id") == productId) stock -= deltaOf(movement);
+            (*m_othersMoves)[jsonText(movement, "product_id")].push_back(deltaOf(movement));
         }
-        return stock;
+        return *m_othersMoves;
     }
 
     static double deltaOf(const Json& movement) {
@@ -267,29 +317,13 @@ private:
                         stored->deleted, stored->payload);
     }
 
-    // The stored copies of a list's records, read by one statement where it holds several: each
-    // is taken once, by the first record of its id, as a later one of the same id reads the copy
-    // the first wrote.
-    void readAhead(const std::string& entity, const Json& list) {
-        std::vector<std::string> ids;
-        for (const Json& record : list)
-            if (record.is_object())
-                if (std::string id = jsonText(record, "id"); !id.empty()) ids.push_back(std::move(id));
-        if (ids.size() < 2) return;
-        std::map<std::string, SyncedRecord> found = storedRecords(m_sql, m_shop, entity, ids);
-        m_readAhead.clear();
-        m_readAheadEntity = entity;
-        for (std::string& id : ids) {
-            const auto copy = found.find(id);
-            m_readAhead.emplace(std::move(id), copy == found.end() ? std::nullopt : std::optional(std::move(copy->second)));
-        }
-    }
-
+    // The stored copy read ahead, taken once, by the first record of its id: a later one of the
+    // same id reads the copy the first wrote.
     std::optional<SyncedRecord> storedCopy(const std::string& entity, const std::string& id) {
-        if (entity == m_readAheadEntity)
-            if (const auto ahead = m_readAhead.find(id); ahead != m_readAhead.end()) {
+        if (const auto kind = m_readAhead.find(entity); kind != m_readAhead.end())
+            if (const auto ahead = kind->second.find(id); ahead != kind->second.end()) {
                 std::optional<SyncedRecord> record = std::move(ahead->second);
-                m_readAhead.erase(ahead);
+                kind->second.erase(ahead);
                 return record;
             }
         if (entity != "bill") return storedRecord(m_sql, m_shop, entity, id);
@@ -463,8 +497,9 @@ private:
     };
     std::vector<HeldStock> m_floors;            // the stocks this push held at the floor, in order
     std::optional<bool> m_blocksBelowZero;      // the shop's setting, read at the first need
-    std::string m_readAheadEntity;              // the kind of the records read ahead
-    std::map<std::string, std::optional<SyncedRecord>> m_readAhead;  // id → its stored copy, until taken
+    std::optional<std::map<std::string, std::vector<double>>> m_othersMoves;  // product id → moves, read at the first need
+    // entity → id → its stored copy, until taken
+    std::map<std::string, std::map<std::string, std::optional<SyncedRecord>>> m_readAhead;
     std::map<std::string, std::optional<std::string>> m_billNumbers;  // bill id → the number it held, read with it, until taken
     Json m_renames = Json::array();
     Json m_versions = Json::array();
@@ -479,9 +514,20 @@ SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
             {shopId}};
 }
 
+std::vector<SqlStatement> pushReadsAhead(SqlDialect dialect, std::int64_t shopId, const Json& body) {
+    std::vector<SqlStatement> statements;
+    for (const ReadAhead& read : readsAheadOf(body)) {
+        statements.push_back(storedRecordsQuery(dialect, shopId, read.entity, read.ids));
+        if (read.entity == "bill")
+            for (const std::string& id : read.ids) statements.push_back(numberOfBillQuery(shopId, id));
+    }
+    return statements;
+}
+
 Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, const Json& body,
-               std::int64_t nowMs) {
+               std::int64_t nowMs, const std::vector<SqlRows>& readAhead) {
     PushWriter writer(sql, shopId, sessionId, lastChange, nowMs);
+    writer.takeReadsAhead(body, readAhead);
     writer.write(body);
     return writer.reply();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,10 +19,15 @@ namespace morvane::server {
 // still to come.
 SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId);
 
+// What a push of `body` reads before it writes: the stored copies of the records it sends (its
+// movements aside, a new one of which is written without a look) and the numbers its bills hold.
+// The caller sends them after the lock, in the same round trip.
+std::vector<SqlStatement> pushReadsAhead(SqlDialect dialect, std::int64_t shopId, const nlohmann::ordered_json& body);
+
 // The reply without "ok": "bill_renames", "entity_versions", "conflicts". The caller holds a
-// write transaction and the lock, which gave it `lastChange`; whatever this throws leaves nothing
-// of the push behind.
+// write transaction and the lock, which gave it `lastChange`, and read `readAhead`, the rows of
+// `pushReadsAhead`'s statements, after it; whatever this throws leaves nothing of the push behind.
 nlohmann::ordered_json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange,
-                                 const nlohmann::ordered_json& body, std::int64_t nowMs);
+                                 const nlohmann::ordered_json& body, std::int64_t nowMs, const std::vector<SqlRows>& readAhead);
 
 }  // namespace morvane::server

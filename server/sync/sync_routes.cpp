@@ -48,15 +48,20 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
         // Taken before the push id is looked up, so a retry that arrives while its first copy is
         // being written waits for it and gets its answer; the look-up goes with it in one trip,
         // and runs once the lock is held.
+        // So do the stored copies of what the push sends, which a push sent again reads for nothing.
         std::vector<SqlStatement> reads = {lockShopChangesQuery(sql.dialect(), in->shopId)};
         if (!pushId.empty()) reads.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
-        const std::vector<SqlRows> read = sql.execAll(reads);
+        const std::size_t ownReads = reads.size();
+        std::vector<SqlStatement> ahead = pushReadsAhead(sql.dialect(), in->shopId, call.body);
+        reads.insert(reads.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
+        std::vector<SqlRows> read = sql.execAll(reads);
         const std::int64_t lastChange = read[0].at(0).integer(0);
         if (!pushId.empty() && !read[1].empty()) {
             reply = ApiReply::ok(Json::parse(read[1][0].text(0), nullptr, false));
             return;
         }
-        Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now);
+        read.erase(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(ownReads));
+        Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now, read);
         if (!pushId.empty()) {
             sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
             sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",

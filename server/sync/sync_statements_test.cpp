@@ -116,9 +116,10 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // The bill's push: its session, the shop's lock, the push id's kept reply; the products read
     // together, each written; the bill read, its number looked up and claimed, the bill written;
     // each movement written and its stock moved; the shop's last change, and the kept replies.
-    // On PostgreSQL a transaction's BEGIN goes with its first statement, and the writes that no
-    // statement reads back with the next one or the commit: the bill's lines go in two trips.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 8}, {"the other counter's pull", 2, 12, 4}};
+    // On PostgreSQL a transaction's BEGIN goes with its first statement, the writes that no
+    // statement reads back with the next one or the commit, and the stored copies of the push's
+    // records and its bill's number with the shop's lock: the bill's lines go in two trips.
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 6}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
@@ -150,6 +151,29 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
         std::printf("%s: %d statements in %d transactions, %d round trips\n", call.name, statements.count(),
                     statements.transactions(), trips);
     }
+}
+
+// The other counter a sale behind edits two of its products: each conflict hands it the stock
+// without the seller's sale, which its next pull brings. The seller's movements since its pull
+// were read and parsed again for each product in conflict, a day's movements for each product
+// of a counter that was a day away.
+TEST_P(SyncStatementsTest, APushOfSeveralProductsInConflictReadsTheOtherCountersMovementsOnce) {
+    Json sale = billPush("");
+    sale.erase("bills");
+    sale.erase("push_id");
+    ASSERT_EQ(rig.post("/api/sync_push", sale, seller).status, 200);
+    Json edits = Json::array();
+    for (int n = 0; n < 2; ++n) {
+        Json edited = product(n, 1, 20);
+        edited["name"] = "Renamed " + std::to_string(n);
+        edits.push_back(edited);
+    }
+    Statements statements(rig.server().database());
+    const testing::Answer late = rig.post("/api/sync_push", {{"products", edits}}, other);
+    ASSERT_EQ(late.status, 200) << late.bytes;
+    ASSERT_EQ(late.body["conflicts"].size(), 2u) << late.bytes;
+    for (const Json& conflict : late.body["conflicts"]) EXPECT_EQ(conflict["server"]["stock"], 20) << conflict.dump();
+    EXPECT_EQ(statements.repeated(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDatabases, SyncStatementsTest, ::testing::ValuesIn(testing::kBackends),

@@ -69,10 +69,8 @@ std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId
     return storedRecordIn(entity, id, sql.exec(query.sql, query.params));
 }
 
-std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
-                                                  const std::vector<std::string>& ids) {
-    std::map<std::string, SyncedRecord> found;
-    if (ids.empty()) return found;
+SqlStatement storedRecordsQuery(SqlDialect dialect, std::int64_t shopId, const std::string& entity,
+                                const std::vector<std::string>& ids) {
     // Each id is looked up by the shop's index of its records, as one look-up a record would: as
     // "id = ANY (…)", PostgreSQL's plan read every record of the kind and compared it with each id.
     static const std::string kPostgres =
@@ -82,8 +80,12 @@ std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64
     static const std::string kSqlite =
         "SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
         "WHERE id IN (SELECT value FROM json_each(?)) AND shop_id = ? AND entity = ?";
-    const bool postgres = sql.dialect() == SqlDialect::postgres;
-    for (const SqlRow& row : sql.exec(postgres ? kPostgres : kSqlite, {idList(sql.dialect(), ids), shopId, entity})) {
+    return {dialect == SqlDialect::postgres ? kPostgres : kSqlite, {idList(dialect, ids), shopId, entity}};
+}
+
+std::map<std::string, SyncedRecord> storedRecordsIn(const std::string& entity, const SqlRows& rows) {
+    std::map<std::string, SyncedRecord> found;
+    for (const SqlRow& row : rows) {
         std::string id = row.text(5);
         found.emplace(id, recordOf(entity, id, row));
     }

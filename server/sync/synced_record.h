@@ -31,9 +31,11 @@ std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId
 SqlStatement storedRecordQuery(std::int64_t shopId, const std::string& entity, const std::string& id);
 std::optional<SyncedRecord> storedRecordIn(const std::string& entity, const std::string& id, const SqlRows& rows);
 
-// The stored copies of those of `ids` the shop holds, by id, read by one statement.
-std::map<std::string, SyncedRecord> storedRecords(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
-                                                  const std::vector<std::string>& ids);
+// The statement that reads the stored copies of those of `ids` the shop holds, and those copies
+// by id, for a caller that sends it with others.
+SqlStatement storedRecordsQuery(SqlDialect dialect, std::int64_t shopId, const std::string& entity,
+                                const std::vector<std::string>& ids);
+std::map<std::string, SyncedRecord> storedRecordsIn(const std::string& entity, const SqlRows& rows);
 
 // What the server keeps beside a product: its stock and the version of its photo.
 struct ProductExtras {
