@@ -136,13 +136,13 @@ BillLineItemModel lineFrom(const SyncJson& map, const QString& billId, int posit
 // The keys of the bills a push after `sinceMs` may send, in key order: every bill for a full push;
 // else those whose stamp, kept apart from them, does not rule them out (or those of `changed`),
 // and those never stamped that were made after it (found by the index by day). Only these are read.
-std::vector<stowbox::Key> billsToConsider(BillBox& bills, std::int64_t sinceMs, const SyncMeta& meta,
-                                          const std::optional<std::vector<QString>>& changed) {
+std::vector<stowbox::Key> billsToConsider(BillBox& bills, std::int64_t sinceMs, std::int64_t untilMs,
+                                          const SyncMeta& meta, const std::optional<std::vector<QString>>& changed) {
     if (sinceMs < 1) return bills.keys();
     const QString entity = QStringLiteral("bill");
     std::set<std::string> ids;
     for (const QString& id : changed ? *changed : meta.stampedForPush(entity, sinceMs)) ids.insert(id.toStdString());
-    for (const std::shared_ptr<BillModel>& bill : bills.between(sinceMs + 1, std::numeric_limits<std::int64_t>::max()))
+    for (const std::shared_ptr<BillModel>& bill : bills.between(sinceMs + 1, untilMs))
         if (!meta.changeStamp(entity, bill->id)) ids.insert(bill->id.toStdString());
     std::vector<stowbox::Key> keys;
     for (const std::string& id : ids) {
@@ -155,12 +155,12 @@ std::vector<stowbox::Key> billsToConsider(BillBox& bills, std::int64_t sinceMs, 
 }  // namespace
 
 QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta,
-                                   std::optional<std::vector<QString>> changed) {
+                                   std::optional<std::vector<QString>> changed, std::int64_t untilMs) {
     const QString entity = QStringLiteral("bill");
     BillBox bills = StowboxDatabase::billBox();
     // Taken before the first wait: pictures are encoded off the screen thread meanwhile.
     std::vector<std::pair<std::shared_ptr<BillModel>, std::int64_t>> chosen;
-    for (const stowbox::Key& key : billsToConsider(bills, sinceMs, meta, changed)) {
+    for (const stowbox::Key& key : billsToConsider(bills, sinceMs, untilMs, meta, changed)) {
         const std::shared_ptr<BillModel> bill = bills.get(key);
         if (!bill) continue;
         const std::optional<std::int64_t> stamp = meta.stampToPush(entity, bill->id, sinceMs, bill->createdAtMs);

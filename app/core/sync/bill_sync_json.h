@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -24,9 +25,11 @@ class SyncMeta;
 // "image_ext" when its file encodes. The bills stamped after it are found by a walk of every
 // bill's stamp, or, given `changed`, among those ids (with the bills never stamped that were
 // made after it): the bills the sync queue holds open, once one walk since the start found those
-// a stop left without their queue record.
+// a stop left without their queue record. Bills never stamped that were made after `untilMs` (a
+// push's cut, which leaves them to the next push) are not read.
 QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta,
-                                   std::optional<std::vector<QString>> changed = std::nullopt);
+                                   std::optional<std::vector<QString>> changed = std::nullopt,
+                                   std::int64_t untilMs = std::numeric_limits<std::int64_t>::max());
 
 // One bill as a push sends it, with its lines but none of their pictures, and 0 for the server's
 // document version: the form in which a bill is kept outside the box, which `billFromJson` reads.

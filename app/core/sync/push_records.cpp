@@ -51,7 +51,7 @@ std::int64_t createdAt(const auto& record) {
 
 }  // namespace
 
-SyncJson PushRecords::stockMovements(std::int64_t since) const {
+SyncJson PushRecords::stockMovements(std::int64_t since, std::int64_t until) const {
     const QString entity = QStringLiteral("stock");
     MovementBox box = StowboxDatabase::stockMovementBox();
     // Years of movements stay on disk: a push reads only those its stamps name, and the ones never
@@ -65,8 +65,7 @@ SyncJson PushRecords::stockMovements(std::int64_t since) const {
             if (std::shared_ptr<StockMovementModel> movement = box.get(stowbox::Key(id.toStdString()));
                 movement && listed.insert(movement->id).second)
                 movements.push_back(std::move(movement));
-        for (std::shared_ptr<StockMovementModel>& movement :
-             box.between(since + 1, std::numeric_limits<std::int64_t>::max()))
+        for (std::shared_ptr<StockMovementModel>& movement : box.between(since + 1, until))
             if (!m_meta.changeStamp(entity, movement->id) && listed.insert(movement->id).second)
                 movements.push_back(std::move(movement));
         std::ranges::sort(movements, [](const auto& a, const auto& b) { return a->id < b->id; });

@@ -18,7 +18,9 @@ class PushRecords final {
 public:
     explicit PushRecords(const SyncMeta& meta) : m_meta(meta) {}
 
-    SyncJson stockMovements(std::int64_t since) const;
+    // The movements stamped after `since` and not after `until`, a push's cut: those made later
+    // are not read.
+    SyncJson stockMovements(std::int64_t since, std::int64_t until) const;
     SyncJson customers(std::int64_t since) const;
     SyncJson customerPayments(std::int64_t since) const;
     SyncJson expenses(std::int64_t since) const;

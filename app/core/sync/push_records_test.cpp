@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ struct Kind {
 std::vector<Kind> kinds() {
     return {
         {"stock", [](auto id, auto c, auto u) { store(StowboxDatabase::stockMovementBox(), id, c, u); },
-         [](const PushRecords& r, std::int64_t s) { return r.stockMovements(s); },
+         [](const PushRecords& r, std::int64_t s) { return r.stockMovements(s, std::numeric_limits<std::int64_t>::max()); },
          {"id", "product_id", "product_name", "type", "quantity", "previous_stock", "new_stock", "unit_cost",
           "supplier", "reference_no", "note", "bill_id", "supplier_refund", "created_at_ms", "updated_at_ms"}},
         {"customer", [](auto id, auto c, auto u) { store(StowboxDatabase::customerBox(), id, c, u); },
@@ -130,6 +131,17 @@ TEST_P(PushRecordsTest, ARecordNeverStampedCountsItsOwnTime) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["updated_at_ms"], own);
     EXPECT_TRUE(kind.list(m_records, own).empty());
+}
+
+// A push reads the movements never stamped by their day, from its mark up to its cut: one made
+// after the cut goes with the next push, and is not read for this one.
+TEST(PushedMovementsTest, AMovementNeverStampedGoesWithThePushWhoseCutItIsNotAfter) {
+    test::SyncedShopDatabase shop;
+    const PushRecords records(shop.meta);
+    store(StowboxDatabase::stockMovementBox(), "early", 520);
+    store(StowboxDatabase::stockMovementBox(), "late", 620);
+    EXPECT_EQ(idsOf(records.stockMovements(500, 600)), (std::vector<std::string>{"early"}));
+    EXPECT_EQ(idsOf(records.stockMovements(600, 700)), (std::vector<std::string>{"late"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PushRecordsTest, ::testing::ValuesIn(kinds()),

@@ -118,12 +118,12 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     SyncJson products = capped(std::move(changedProducts), cut);
     co_await breathe();
     const bool walksBillStamps = !m_walkedBillStamps;
-    SyncJson billsChanged = co_await billsPayload(since, true, meta, changedBills());
+    SyncJson billsChanged = co_await billsPayload(since, true, meta, changedBills(), cut);
     SyncJson bills = capped(std::move(billsChanged), cut);
     co_await breathe();
     // The lists in the body's order, each capped at the cut.
     const std::pair<const char*, SyncJson> lists[] = {
-        {"stock_movements", capped(records.stockMovements(since), cut)},
+        {"stock_movements", capped(records.stockMovements(since, cut), cut)},
         {"customers", capped(records.customers(since), cut)},
         {"customer_payments", capped(records.customerPayments(since), cut)},
         {"expenses", capped(records.expenses(since), cut)},
@@ -133,7 +133,7 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
         {"stock_lots", capped(records.stockLots(since), cut)},
         {"shop_categories", capped(m_stores.categories.payloadSince(since), cut)},
         {"catalog_groups", capped(m_stores.catalogGroups.payloadSince(since), cut)},
-        {"recipe_docs", m_stores.recipes ? capped(m_stores.recipes->payloadSince(since), cut) : SyncJson::array()},
+        {"recipe_docs", m_stores.recipes ? capped(m_stores.recipes->payloadSince(since, cut), cut) : SyncJson::array()},
     };
     const std::int64_t restaurantStamp = meta.restaurantStampToPush(since);
     const bool sendRestaurant =
@@ -205,7 +205,7 @@ QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent s
     m_reply.applyBillRenames(part("bill_renames"));
     if (sent.carriedFunnel) m_funnel.markSent();
     settings.deleteKey(kStockTrackingDirty);
-    if (!sent.recipeIds.isEmpty() && m_stores.recipes) m_stores.recipes->markSynced(sent.recipeIds);
+    if (!sent.recipeIds.isEmpty() && m_stores.recipes) m_stores.recipes->markSynced(sent.recipeIds, sent.cut);
     const PushReply::Conflicts conflicts = m_reply.applyConflicts(part("conflicts"), sent.cut, *sent.body);
     const std::optional<QString>& notice = conflicts.notice;
     m_reply.rememberEntityVersions(part("entity_versions"));

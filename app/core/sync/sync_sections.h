@@ -30,15 +30,19 @@ public:
 class RecipeSyncDocs {
 public:
     virtual ~RecipeSyncDocs() = default;
-    // Every document stamped after `since`; all of them when `since` is below 1.
-    virtual SyncJson payloadSince(std::int64_t since) const = 0;
+    // Every document stamped after `since` and not after `until` (a push's cut: what changed later
+    // goes with the next push, and is not read for this one); from the first when `since` is below 1.
+    virtual SyncJson payloadSince(std::int64_t since, std::int64_t until) const = 0;
     // What a push after `since` waits for before it can list the documents (their index being made
     // after an update, told as the home screen tells it); none when it can go now.
     virtual std::optional<QString> pushWaitsFor(std::int64_t since) const {
         (void)since;
         return std::nullopt;
     }
-    virtual void markSynced(const QStringList& ids) = 0;
+    // The documents of `ids` went with a push that took what was stamped up to `cut`: each is
+    // marked "SYNCED", its stamp kept, all in one write; one stamped after the cut is left, its
+    // later change still to go.
+    virtual void markSynced(const QStringList& ids, std::int64_t cut) = 0;
     // Stores one pulled document by its stamp; std::invalid_argument for one that cannot be kept
     // (an id no box key could hold), which the pull drops alone.
     virtual void replaceFromSync(const SyncJson& document) = 0;

@@ -213,7 +213,7 @@ bool RecipeDocIndex::referenced(const std::string& recipeId) const {
     return countIn(value ? &*value : nullptr) > 0;
 }
 
-std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs) const {
+std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs, std::int64_t untilMs) const {
     std::unordered_map<std::string, std::int64_t> latest;
     ChunkedIdLists::visit(m_box, ChunkedIdLists::firstChunkOf(0, dayOf(sinceMs)),
                           std::numeric_limits<std::uint32_t>::max(), [&](const IdChunk& chunk) {
@@ -225,7 +225,8 @@ std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs) cons
                           });
     std::vector<std::pair<std::int64_t, std::string>> ordered;
     ordered.reserve(latest.size());
-    for (auto& [key, time] : latest) ordered.emplace_back(time, key);
+    for (auto& [key, time] : latest)
+        if (time <= untilMs) ordered.emplace_back(time, key);
     std::sort(ordered.begin(), ordered.end());
     std::vector<std::string> keys;
     keys.reserve(ordered.size());

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,8 +85,10 @@ public:
     // What the index lists for the bill; the caller checks each document's own "sourceId".
     std::vector<BillEntry> billEntries(const std::string& billId) const;
     bool referenced(const std::string& recipeId) const;
-    // The keys listed at or after `sinceMs`, each once, by their latest listed time, oldest first.
-    std::vector<std::string> changedSince(std::int64_t sinceMs) const;
+    // The keys whose latest listed time is from `sinceMs` to `untilMs`, both included, each once,
+    // oldest first.
+    std::vector<std::string> changedSince(std::int64_t sinceMs,
+                                          std::int64_t untilMs = std::numeric_limits<std::int64_t>::max()) const;
 
     // Every ingredient's consumption, in the order the ingredients were first consumed; none when
     // not made yet or in doubt, and the caller makes them with keepConsumed.

@@ -283,17 +283,17 @@ QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
     return totals;
 }
 
-QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
+QList<Json> RecipeStore::changedSince(std::int64_t sinceMs, std::int64_t untilMs) const {
     std::vector<std::tuple<std::int64_t, std::string, Json>> found;
     const auto take = [&](const std::string& key, std::optional<Json> doc) {
         if (!doc) return;
         const std::int64_t stamp = rj::whole(*doc, "updatedAtMs");
-        if (stamp >= sinceMs) found.emplace_back(stamp, key, std::move(*doc));
+        if (stamp >= sinceMs && stamp <= untilMs) found.emplace_back(stamp, key, std::move(*doc));
     };
     if (const RecipeWalkFinds* finds = walkFinds()) {
         visitWhileMaking(finds->placesChangedSince(sinceMs), take);
     } else {
-        for (const std::string& key : m_index.changedSince(sinceMs)) take(key, read(key));
+        for (const std::string& key : m_index.changedSince(sinceMs, untilMs)) take(key, read(key));
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) <
@@ -861,15 +861,16 @@ void RecipeStore::writeBatchMoves(const QList<BatchMove>& moves, bool give) {
 // ---- sync
 
 // Only the documents changed after `since` are read, through the index by time of change.
-SyncJson RecipeStore::payloadSince(std::int64_t since) const {
+SyncJson RecipeStore::payloadSince(std::int64_t since, std::int64_t until) const {
     SyncJson out = SyncJson::array();
     if (since < 1) {
-        for (const Json& doc : allDocs()) out.push_back(doc);
+        for (const Json& doc : allDocs())
+            if (rj::whole(doc, "updatedAtMs") <= until) out.push_back(doc);
         return out;
     }
     // A push waits for the making rather than make it on the screen thread (see pushWaitsFor).
     if (m_making) throw RecipeIndexPending(m_making->text().toStdString());
-    for (Json& doc : changedSince(since + 1)) out.push_back(std::move(doc));
+    for (Json& doc : changedSince(since + 1, until)) out.push_back(std::move(doc));
     return out;
 }
 
@@ -879,13 +880,20 @@ std::optional<QString> RecipeStore::pushWaitsFor(std::int64_t since) const {
     return m_making->text();
 }
 
-void RecipeStore::markSynced(const QStringList& ids) {
+void RecipeStore::markSynced(const QStringList& ids, std::int64_t cut) {
+    std::vector<Json> marked;
+    std::set<std::string> taken;
     for (const QString& id : ids) {
-        std::optional<Json> doc = read(id.toStdString());
-        if (!doc || rj::text(*doc, "syncStatus") == QLatin1String("SYNCED")) continue;
+        const std::string key = id.toStdString();
+        if (key.empty() || !taken.insert(key).second) continue;
+        std::optional<Json> doc = read(key);
+        // One changed again after the push took it still has that change to send.
+        if (!doc || rj::text(*doc, "syncStatus") == QLatin1String("SYNCED") || rj::whole(*doc, "updatedAtMs") > cut)
+            continue;
         (*doc)["syncStatus"] = "SYNCED";
-        put(std::move(*doc), false);
+        marked.push_back(std::move(*doc));
     }
+    putAll(std::move(marked), false);
 }
 
 void RecipeStore::renameBill(const QString& from, const QString& to) {

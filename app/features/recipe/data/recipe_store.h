@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <future>
 #include <map>
 #include <memory>
@@ -86,6 +87,7 @@ public:
         void beginWalk(std::shared_future<std::shared_ptr<const RecipeWalkFinds>> walked);
     };
 
+    static constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
     // How long the set of items that sell from a recipe is trusted before it is built again.
     static constexpr std::int64_t kSaleSetMaxAgeMs = 400;
     // Where a consumption document keeps the preparation batches its items moved, as
@@ -108,9 +110,10 @@ public:
     // order the ingredients were first consumed. Kept beside the documents: only the first call
     // after an update, or after a stop that left the totals in doubt, reads the documents.
     QList<RecipeDocIndex::ConsumedTotal> consumedTotals() const;
-    // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
-    // through the index by time of change, or while it is made through the worker's first walk.
-    QList<Json> changedSince(std::int64_t sinceMs) const;
+    // The documents whose "updatedAtMs" is from `sinceMs` to `untilMs`, both included, oldest
+    // change first, found through the index by time of change, or while it is made through the
+    // worker's first walk; only those are read.
+    QList<Json> changedSince(std::int64_t sinceMs, std::int64_t untilMs = kNoEnd) const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;
     QList<RecipeBatch> batches() const;  // newest production first
@@ -159,9 +162,11 @@ public:
     void auditAdjustment(const QString& entityId);
 
     // Sync.
-    SyncJson payloadSince(std::int64_t since) const override;
+    SyncJson payloadSince(std::int64_t since, std::int64_t until) const override;
+    SyncJson payloadSince(std::int64_t since) const { return payloadSince(since, kNoEnd); }
     std::optional<QString> pushWaitsFor(std::int64_t since) const override;
-    void markSynced(const QStringList& ids) override;
+    void markSynced(const QStringList& ids, std::int64_t cut) override;
+    void markSynced(const QStringList& ids) { markSynced(ids, kNoEnd); }
     void replaceFromSync(const SyncJson& incoming) override;
     // "sourceId" and the bill part of "clientTransactionId" move to the new number.
     void renameBill(const QString& from, const QString& to) override;

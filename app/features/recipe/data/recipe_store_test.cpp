@@ -369,6 +369,39 @@ TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
     EXPECT_EQ(open()->allDocs().size(), 4);
 }
 
+// A push takes what was stamped up to its cut. A document stamped after it waits for the next
+// push; one sent and changed again while the push was out (its bill renumbered) keeps that change
+// to send, where the mark made it "SYNCED" and the change was taken for sent.
+TEST_F(RecipeStoreTest, APushTakesAndMarksOnlyWhatItsCutTook) {
+    auto store = open();
+    const std::int64_t since = clock.nowMs() - 1;
+    store->putConsumption(consumption("s1", "SALE", 1));
+    const std::int64_t cut = clock.nowMs();
+    clock.advance(10);
+    store->putConsumption(consumption("s2", "SALE", 1));
+    const SyncJson sent = store->payloadSince(since, cut);
+    QStringList sentIds;
+    QString audit;
+    for (const Json& doc : sent) {
+        sentIds << QString::fromStdString(doc.value("id", ""));
+        if (doc.value("kind", "") == "audit") audit = sentIds.back();
+    }
+    ASSERT_EQ(sentIds.size(), 2) << sentIds.join(", ").toStdString();
+    EXPECT_TRUE(sentIds.contains("s1"));
+    ASSERT_FALSE(audit.isEmpty());
+
+    store->renameBill("B1", "B7");
+    store->markSynced(sentIds, cut);
+    const QList<Json> renamed = store->consumptionForBill("B7");
+    ASSERT_EQ(renamed.size(), 2);
+    for (const Json& doc : renamed) EXPECT_EQ(doc["syncStatus"], "PENDING") << doc.dump();
+    EXPECT_EQ(byId(store->payloadSince(0), audit.toStdString().c_str())["syncStatus"], "SYNCED");
+    QStringList next;
+    for (const Json& doc : store->payloadSince(cut, clock.nowMs())) next << QString::fromStdString(doc.value("id", ""));
+    EXPECT_TRUE(next.contains("s1") && next.contains("s2")) << next.join(", ").toStdString();
+    EXPECT_FALSE(next.contains(audit));
+}
+
 // The kept index answers a reopened store without its documents being read, so what it lists
 // must follow every move: a bill renamed, a document changed on a later day, a draft deleted.
 TEST_F(RecipeStoreTest, TheKeptIndexFollowsRenamesLaterChangesAndDeletions) {
