@@ -1,7 +1,13 @@
 // The program's own start as a shopkeeper waits for it, on the years of a busy counter and of a busy
-// restaurant and on an empty shop, with the demo back office running and nothing to push:
+// restaurant and on an empty shop, with the shop's back-office server running and nothing to push:
 //
 //   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update [--sale-during-making]] [--idle]
+//                       [--server sqlite|demo]
+//
+// The server is the shop's own, morvane-server on SQLite, as a shop runs it (by default), or the
+// demo back office (--server demo). The server's database is made once in the shop's server folder
+// from the demo back office's state the shop was written with, as a shop that moves from the demo
+// has it moved, and then kept from run to run, as the demo's files were.
 //
 // The shops are "empty", a counter's "one-year", "five-years" and "ten-years" (730,000 bills), and
 // a restaurant's "restaurant-one-year" and "restaurant-ten-years" (365,000 table sessions and their
@@ -36,11 +42,14 @@
 // service); everything else is the program's.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -320,26 +329,61 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
     return 0;
 }
 
-// The demo back office on the shop's own state, and its address.
+// Which back-office server the counter talks to.
+enum class ServerKind { sqlite, demo };
+
+// A back-office server on the shop's own state, and its address.
 struct Server {
     QProcess process;
     QString url;
 };
 
-std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
+// The shop's server database, moved once from the demo back office's state the shop was written
+// with.
+QString serverDatabase(const bench::BenchShop& shop) {
+    const QString database = shop.serverHome() + QStringLiteral("/MorvanePOS/back-office/server.sqlite");
+    if (QFileInfo::exists(database)) return database;
+    if (!QDir().mkpath(QFileInfo(database).path())) fail("cannot make the server's data folder");
+    QProcess import;
+    import.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    import.start(QStringLiteral(MORVANE_IMPORT_DEMO),
+                 {QStringLiteral("--database"), QStringLiteral("sqlite:") + database,
+                  shop.serverHome() + QStringLiteral("/MorvanePOS/demo-back-office")});
+    if (!import.waitForFinished(300'000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
+        for (const char* end : {"", "-wal", "-shm"}) QFile::remove(database + QString::fromLatin1(end));
+        fail("the demo back office's state could not be moved into the server's database");
+    }
+    return database;
+}
+
+std::unique_ptr<Server> startServer(const bench::BenchShop& shop, ServerKind kind) {
     auto server = std::make_unique<Server>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), shop.serverHome());
     server->process.setProcessEnvironment(environment);
-    server->process.start(QStringLiteral(MORVANE_DEMO_SERVER), {});
+    // Its lines go to a file: a pipe nobody reads once the address is known would fill and stop it.
+    const QString said = shop.serverHome() + QStringLiteral("/server-output.txt");
+    QFile::remove(said);
+    server->process.setStandardOutputFile(said);
+    server->process.setStandardErrorFile(said, QIODevice::Append);
+    if (kind == ServerKind::sqlite)
+        server->process.start(QStringLiteral(MORVANE_SERVER_PROGRAM),
+                              {QStringLiteral("--database"), QStringLiteral("sqlite:") + serverDatabase(shop),
+                               QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--plain-http")});
+    else
+        server->process.start(QStringLiteral(MORVANE_DEMO_SERVER), {});
+    if (!server->process.waitForStarted(30'000)) fail("the back-office server did not start");
     const QByteArray prefix = "MORVANE_SERVER_URL=";
-    while (server->url.isEmpty() && server->process.waitForReadyRead(30'000)) {
-        while (server->process.canReadLine()) {
-            const QByteArray line = server->process.readLine().trimmed();
-            if (line.startsWith(prefix)) server->url = QString::fromUtf8(line.mid(prefix.size()));
+    QFile output(said);
+    for (int wait = 0; server->url.isEmpty() && wait < 1500 && server->process.state() == QProcess::Running; ++wait) {
+        if (output.isOpen() || output.open(QIODevice::ReadOnly)) {
+            output.seek(0);
+            for (const QByteArray& line : output.readAll().split('\n'))
+                if (line.trimmed().startsWith(prefix)) server->url = QString::fromUtf8(line.trimmed().mid(prefix.size()));
         }
+        if (server->url.isEmpty()) QThread::msleep(20);
     }
-    if (server->url.isEmpty()) fail("the demo back office did not start");
+    if (server->url.isEmpty()) fail("the back-office server gave no address");
     return server;
 }
 
@@ -351,9 +395,9 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
                        [&](const char* given) { return std::string(given) == wanted; });
 }
 
-Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop,
+Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop, ServerKind serverKind,
              bool sellsDuringTheMaking, bool idles) {
-    const std::unique_ptr<Server> server = startServer(shop);
+    const std::unique_ptr<Server> server = startServer(shop, serverKind);
     QProcess counter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MORVANE_SERVER_URL"), server->url);
@@ -367,9 +411,13 @@ Json runOnce(const QString& self, const QString& name, const bench::BenchShop& s
     counter.start(self, arguments);
     const bool counted = counter.waitForFinished(900'000) && counter.exitStatus() == QProcess::NormalExit &&
                          counter.exitCode() == 0;
-    // Stopped either way: a back office left running would outlive this process.
-    server->process.kill();
-    server->process.waitForFinished();
+    // Stopped either way: a back office left running would outlive this process. Asked first, so that
+    // the server's database is left closed for the next run.
+    server->process.terminate();
+    if (!server->process.waitForFinished(30'000)) {
+        server->process.kill();
+        server->process.waitForFinished();
+    }
     if (!counted) fail("the counter failed");
     const QList<QByteArray> lines = counter.readAllStandardOutput().trimmed().split('\n');
     const Json figures = Json::parse(lines.isEmpty() ? std::string() : lines.last().toStdString(), nullptr, false);
@@ -417,7 +465,13 @@ int main(int argc, char** argv) {
     const bool sellsDuringTheMaking = hasArgument(argc, argv, kSaleDuringMaking);
     const bool afterUpdate = sellsDuringTheMaking || hasArgument(argc, argv, "--after-update");
     const bool idles = hasArgument(argc, argv, kIdle);
+    ServerKind serverKind = ServerKind::sqlite;
     for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--server") {
+            const std::string server = argv[i + 1];
+            if (server != "sqlite" && server != "demo") fail("--server takes sqlite or demo");
+            serverKind = server == "demo" ? ServerKind::demo : ServerKind::sqlite;
+        }
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--shop") {
             const NamedShop* shop = shopNamed(argv[i + 1]);
@@ -434,12 +488,12 @@ int main(int argc, char** argv) {
         const bench::BenchShop shop = bench::benchShop(name, named->size);
         for (int run = 0; run < runs; ++run) {
             if (!afterUpdate) {
-                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, false, idles));
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, serverKind, false, idles));
                 continue;
             }
             const bench::ShopAfterUpdate updated(shop);
             results[name].push_back(
-                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), sellsDuringTheMaking, idles));
+                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), serverKind, sellsDuringTheMaking, idles));
         }
     }
 
