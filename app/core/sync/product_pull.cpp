@@ -1,13 +1,14 @@
 #include "core/sync/product_pull.h"
 
+#include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/change_stamp.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/data/stock_movement_model.h"
@@ -178,36 +179,36 @@ double ProductPull::stockFromPull(const QString& productId, double pulled) {
 }
 
 std::optional<PulledStockSums> ProductPull::keptSumsOf(const QString& productId, std::int64_t lastPushMs) {
-    if (!m_queue) return std::nullopt;
-    MovementBox movements = StowboxDatabase::stockMovementBox();
-    const std::optional<double> total = movements.stockChangeSumOf(productId);
-    // A movement's stamp is its creation time unless it was changed later: one made before the
-    // push's month and stamped here after the push was changed here since, and its queue record is
-    // open; one stamped by the server is another counter's and never pending.
-    std::optional<MovementBox::Models> changed = total ? movements.ofProductFrom(productId, lastPushMs) : std::nullopt;
-    if (!changed) return std::nullopt;
-    const auto [first, last] = unsentMovements().equal_range(productId);
-    for (auto unsent = first; unsent != last; ++unsent) changed->push_back(unsent->second);
-    QSet<QString> seen;
+    // A device that never pushed has every movement pending: the product's own are read instead.
+    if (!m_queue || lastPushMs < 1) return std::nullopt;
+    // None while the movements' index is being made.
+    const std::optional<double> total = StowboxDatabase::stockMovementBox().stockChangeSumOf(productId);
+    if (!total) return std::nullopt;
     QList<StockMoveSnap> moves;
-    for (const std::shared_ptr<StockMovementModel>& movement : *changed)
-        if (!seen.contains(movement->id)) {
-            seen.insert(movement->id);
-            moves.append(snapOf(*movement));
-        }
+    const auto [first, last] = changedSincePush(lastPushMs).equal_range(productId);
+    for (auto changed = first; changed != last; ++changed) moves.append(snapOf(*changed->second));
     return PulledStockSums{.total = *total, .pending = sumsOf(moves, lastPushMs).pending};
 }
 
-const std::multimap<QString, std::shared_ptr<StockMovementModel>>& ProductPull::unsentMovements() {
-    if (!m_unsent) {
-        m_unsent.emplace();
-        MovementBox movements = StowboxDatabase::stockMovementBox();
-        for (const SyncRef& record : m_queue->openRecords())
-            if (record.entity == QLatin1String("stock"))
-                if (std::shared_ptr<StockMovementModel> movement = movements.get(stowbox::Key(record.id.toStdString())))
-                    m_unsent->emplace(movement->productId, std::move(movement));
-    }
-    return *m_unsent;
+const std::multimap<QString, std::shared_ptr<StockMovementModel>>& ProductPull::changedSincePush(std::int64_t lastPushMs) {
+    if (m_changedSincePush) return *m_changedSincePush;
+    // What is pending is what changed here after the push: a movement stamped here after it, or one
+    // never stamped, whose stamp is its creation time, made after it. Those are read, once for every
+    // product of the pull, and no product's month of movements.
+    m_changedSincePush.emplace();
+    MovementBox movements = StowboxDatabase::stockMovementBox();
+    const QString entity = QStringLiteral("stock");
+    std::set<QString> taken;
+    const auto take = [&](std::shared_ptr<StockMovementModel> movement) {
+        if (movement && taken.insert(movement->id).second)
+            m_changedSincePush->emplace(movement->productId, std::move(movement));
+    };
+    for (const QString& id : m_meta.stampedForPush(entity, lastPushMs))
+        take(movements.get(stowbox::Key(id.toStdString())));
+    for (std::shared_ptr<StockMovementModel>& movement :
+         movements.between(lastPushMs + 1, std::numeric_limits<std::int64_t>::max()))
+        if (!m_meta.changeStamp(entity, movement->id)) take(std::move(movement));
+    return *m_changedSincePush;
 }
 
 const QList<StockMoveSnap>& ProductPull::movesOf(const QString& productId) {

@@ -78,8 +78,9 @@ private:
     // From the index's kept sum and the movements changed since the last push; none when the
     // index cannot say (no queue, or a making under way).
     std::optional<PulledStockSums> keptSumsOf(const QString& productId, std::int64_t lastPushMs);
-    // The movements of the queue's open records, by product, read once.
-    const std::multimap<QString, std::shared_ptr<StockMovementModel>>& unsentMovements();
+    // The movements that may be changed here since the last push at `lastPushMs`, by product, read
+    // once a pull: those stamped here after it, and those never stamped made after it.
+    const std::multimap<QString, std::shared_ptr<StockMovementModel>>& changedSincePush(std::int64_t lastPushMs);
     const QList<StockMoveSnap>& movesOf(const QString& productId);
     StockMoveSnap snapOf(const StockMovementModel& movement) const;
 
@@ -87,7 +88,7 @@ private:
     std::vector<PendingProductImage>& m_pendingImages;
     std::function<void()> m_scheduleSync;
     const SyncQueue* m_queue;
-    std::optional<std::multimap<QString, std::shared_ptr<StockMovementModel>>> m_unsent;
+    std::optional<std::multimap<QString, std::shared_ptr<StockMovementModel>>> m_changedSincePush;
     std::map<QString, QList<StockMoveSnap>> m_moves;  // by product id, each read once
 };
 

@@ -173,6 +173,37 @@ TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) 
     EXPECT_EQ(stored("p1")->stock, 8);
 }
 
+// With the movements' index standing, the pull adds back what changed here since the last push
+// from the movements stamped or made after it, read once for the whole pull: one made before the
+// push and changed here after it counts, one the server stamped does not, and a product's older
+// movements are not needed.
+TEST_F(ProductPullTest, TheKeptSumAddsBackWhatChangedHereSinceThePush) {
+    store({.id = "p1", .name = "Tea", .stock = 5}, 100);
+    m_shop.meta.setLastPushMs(1'000);
+    const auto movement = [](const char* id, double previous, double next, std::int64_t at) {
+        auto m = std::make_shared<StockMovementModel>();
+        m->id = id;
+        m->productId = "p1";
+        m->type = "sale";
+        m->quantity = previous - next;
+        m->previousStock = previous;
+        m->newStock = next;
+        m->createdAt = at;
+        StowboxDatabase::stockMovementBox().put(stowbox::Key(id), m);
+    };
+    movement("long-ago", 20, 12, 100);
+    movement("pushed", 12, 10, 900);
+    movement("unsent", 10, 8, 1'100);
+    movement("edited", 8, 6, 950);  // made before the push, changed here after it
+    m_shop.meta.touch("stock", "edited", {.atMs = 1'200});
+    movement("theirs", 6, 5, 1'300);  // another counter's, pulled
+    m_shop.meta.stampFromServer("stock", "theirs", 1'300);
+    ProductPull pull(m_shop.meta, m_pending, [this] { ++m_scheduled; }, &m_shop.queue);
+    // The server holds 9 after this device's pushed sales and the other counter's; the unsent and
+    // the edited sale, 2 each, are added back.
+    EXPECT_EQ(pull.stockFromPull("p1", 9), 5);
+}
+
 // A counter that sells nothing pulls another counter's sales, each with the product's figure the
 // server holds after it: that figure stands every time, since the server's own stamps on the
 // pulled sales are not changes of this device's that it has yet to push.

@@ -384,11 +384,14 @@ MovementBox::Models MovementBox::readEach(const std::vector<std::string>& ids, B
 }
 
 template <class Belongs>
-MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs) {
+MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs,
+                                            std::int64_t listedFrom, std::int64_t listedTo) {
     mendIndexIfBehind();
     std::vector<std::string> ids;
     ChunkedIdLists::visit(m_index, firstKey, lastKey, [&](const IdChunk& chunk) {
-        ids.insert(ids.end(), chunk.ids.begin(), chunk.ids.end());
+        for (std::size_t i = 0; i < chunk.ids.size(); ++i)
+            if (i >= chunk.times.size() || (chunk.times[i] >= listedFrom && chunk.times[i] <= listedTo))
+                ids.push_back(chunk.ids[i]);
     });
     return readEach(ids, belongs);
 }
@@ -493,7 +496,7 @@ MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs)
     } else {
         settleIndex();
         found =
-            readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)), belongs);
+            readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)), belongs, fromMs, toMs);
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;

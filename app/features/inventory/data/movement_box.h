@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -184,9 +185,13 @@ private:
     // The movements of `ids` that stand and whose own fields `belongs` accepts, each once.
     template <class Belongs>
     Models readEach(const std::vector<std::string>& ids, Belongs belongs) const;
-    // The movements the entries of a list lead to whose own fields `belongs` accepts, each once.
+    // The movements the entries of a list lead to whose own fields `belongs` accepts, each once;
+    // only entries listed at a time from `listedFrom` to `listedTo` (a movement is listed at its
+    // own time) are read.
     template <class Belongs>
-    Models readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs);
+    Models readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs,
+                      std::int64_t listedFrom = std::numeric_limits<std::int64_t>::min(),
+                      std::int64_t listedTo = std::numeric_limits<std::int64_t>::max());
     // While a making stands and its worker walks: the movements that `listed` finds in the walk's
     // lists, with those noted since, whose own fields `belongs` accepts, each once; none when no
     // making stands or its worker gave the walk up (the index is then made at once).

@@ -927,11 +927,19 @@ void RecipeStore::replaceFromSync(const SyncJson& incoming) {
         return;
     }
     if (incomingStamp != localStamp) return;
+    // Most are this counter's own documents coming back as it pushed them: those change nothing.
+    bool changed = false;
+    const auto take = [&](const char* field, const Json& value) {
+        const auto stored = local->find(field);
+        if (stored != local->end() && *stored == value) return;
+        (*local)[field] = value;
+        changed = true;
+    };
     for (const char* field : {"verifyStatus", "serverReceivedAt"}) {
-        if (!missingOrNull(incoming, field)) (*local)[field] = incoming[field];
+        if (!missingOrNull(incoming, field)) take(field, incoming[field]);
     }
-    if (rj::text(incoming, "syncStatus") == QLatin1String("SYNCED")) (*local)["syncStatus"] = "SYNCED";
-    put(std::move(*local), false);
+    if (rj::text(incoming, "syncStatus") == QLatin1String("SYNCED")) take("syncStatus", "SYNCED");
+    if (changed) put(std::move(*local), false);
 }
 
 }  // namespace morvane

@@ -402,6 +402,29 @@ TEST_F(RecipeStoreTest, APushTakesAndMarksOnlyWhatItsCutTook) {
     EXPECT_FALSE(next.contains(audit));
 }
 
+// After each push the pull brings this counter's own documents back as it sent them: taking one in
+// must not write it again, a write of the document and its index for each one sent.
+TEST_F(RecipeStoreTest, ADocumentPulledBackAsItWasSentWritesNothing) {
+    auto store = open();
+    store->putConsumption(consumption("s1", "SALE", 1));
+    const Json sent = byId(store->payloadSince(0), "s1");
+    store->markSynced({"s1"});
+    const auto superseded = [this] {
+        return disk.lazyBox("recipe_docs").impl()->deletedEntries() +
+               disk.lazyBox(RecipeDocIndex::kBoxName).impl()->deletedEntries();
+    };
+    const std::size_t before = superseded();
+    store->replaceFromSync(sent);
+    EXPECT_EQ(superseded(), before);
+    EXPECT_EQ(byId(store->payloadSince(0), "s1")["syncStatus"], "SYNCED");
+
+    Json verified = sent;
+    verified["verifyStatus"] = "OK";
+    store->replaceFromSync(verified);
+    EXPECT_GT(superseded(), before);
+    EXPECT_EQ(byId(open()->payloadSince(0), "s1")["verifyStatus"], "OK");
+}
+
 // The kept index answers a reopened store without its documents being read, so what it lists
 // must follow every move: a bill renamed, a document changed on a later day, a draft deleted.
 TEST_F(RecipeStoreTest, TheKeptIndexFollowsRenamesLaterChangesAndDeletions) {
