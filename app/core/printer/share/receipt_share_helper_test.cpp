@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/fake_file_export.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/pdf_reading.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
 #include "tests/support/widget_application.h"
@@ -23,14 +23,7 @@
 namespace morvane {
 namespace {
 
-// The text of a PDF, pages split by form feeds.
-QString pdfText(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30'000) || pdftotext.exitCode() != 0)
-        throw std::runtime_error("pdftotext failed (scripts/setup installs poppler-utils)");
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
+using test::pdfText;
 
 // Blanks collapsed, so columns laid out by -layout read as one line of words.
 QString squeezed(QString text) {
