@@ -193,8 +193,18 @@ void AiOneSnapHint::buildBanner() {
     row->addWidget(close, 0, Qt::AlignTop);
 }
 
+void AiOneSnapHint::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void AiOneSnapHint::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void AiOneSnapHint::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_banner && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) openScan();
+    if (m_banner && m_tap.release(*event, *this)) openScan();
     QWidget::mouseReleaseEvent(event);
 }
 

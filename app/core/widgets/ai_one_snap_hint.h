@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -29,6 +30,8 @@ public:
     void openScan();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -40,6 +43,7 @@ private:
     Setup m_setup;
     bool m_banner;
     std::size_t m_listener = 0;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

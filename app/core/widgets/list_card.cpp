@@ -11,8 +11,18 @@ ListCard::ListCard(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
+void ListCard::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void ListCard::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void ListCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit opened();
+    if (m_tap.release(*event, *this)) emit opened();
     QWidget::mouseReleaseEvent(event);
 }
 

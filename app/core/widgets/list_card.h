@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/widgets/tap_gesture.h"
+
 namespace morvane {
 
 class ListCard : public QWidget {
@@ -16,8 +18,13 @@ signals:
     void opened();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

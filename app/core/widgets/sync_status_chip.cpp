@@ -105,8 +105,18 @@ SyncingPill::SyncingPill(std::function<void()> onTap, QWidget* parent) : QWidget
     row->addWidget(text);
 }
 
+void SyncingPill::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void SyncingPill::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void SyncingPill::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_onTap) m_onTap();
+    if (m_tap.release(*event, *this) && m_onTap) m_onTap();
 }
 
 }  // namespace morvane

@@ -10,6 +10,7 @@
 
 #include "core/sync/sync_meta.h"
 #include "core/widgets/system_status_badge.h"
+#include "core/widgets/tap_gesture.h"
 
 class QLabel;
 
@@ -37,10 +38,13 @@ public:
     explicit SyncingPill(std::function<void()> onTap, QWidget* parent = nullptr);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 class SyncStatusChip final : public QWidget {

@@ -146,8 +146,18 @@ void SystemStatusBadge::paintEvent(QPaintEvent*) {
     if (m_state != SyncState::syncing) paintMark(painter, QRectF(width() - 5 - 12, 5, 12, 12), m_state == SyncState::failed);
 }
 
+void SystemStatusBadge::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void SystemStatusBadge::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void SystemStatusBadge::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (m_tap.release(*event, *this) && m_onTap) m_onTap();
 }
 
 void SystemStatusBadge::keyPressEvent(QKeyEvent* event) {

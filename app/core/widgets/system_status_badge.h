@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
+
 namespace morvane {
 
 enum class SyncState { synced, syncing, failed };
@@ -35,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -45,6 +49,7 @@ private:
     bool m_online = true;
     SyncState m_state = SyncState::synced;
     QVariantAnimation m_spin;  // the ring's angle, 0 to 360
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <optional>
 
@@ -21,8 +22,13 @@ public:
     // From the widget's mousePressEvent, mouseDoubleClickEvent and mouseReleaseEvent.
     void press(const QMouseEvent& event);
     void doubleClick() { m_pressedAt.reset(); }
-    // Whether the release ends a tap on `widget`.
-    bool release(const QMouseEvent& event, const QWidget& widget);
+    // From mouseDoubleClickEvent of a widget whose taps add up (a tile that adds one item a tap),
+    // with what a tap on it adds: the second press of a double click is a press of its own when
+    // the first half was a tap that added the same at the same place (on this widget, or on the
+    // one it stands for, made anew by that tap); any other is dropped, as doubleClick drops it.
+    void secondPress(const QMouseEvent& event, const QString& adds);
+    // Whether the release ends a tap on `widget`; `adds`: what the tap adds, for secondPress.
+    bool release(const QMouseEvent& event, const QWidget& widget, const QString& adds = {});
 
 private:
     std::optional<QPoint> m_pressedAt;  // of the left press that may become a tap, screen px

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -20,6 +21,7 @@
 #include "features/billing/presentation/widgets/pos_product_tile.h"
 #include "tests/support/counter_screen_rig.h"
 #include "tests/support/event_loop_click.h"
+#include "tests/support/window_click.h"
 
 namespace morvane {
 namespace {
@@ -101,6 +103,28 @@ TEST(CatalogGridMetricsTest, ColumnsAndTileSizesFollowTheWidthAndTheTileSize) {
         EXPECT_DOUBLE_EQ(m.tileWidth, c.expected.tileWidth);
         EXPECT_DOUBLE_EQ(m.tileHeight, c.expected.tileHeight);
     }
+}
+
+// The counter opened by the first half of a double click (a "New bill" tapped twice) lies under
+// the pointer for the second half: that half is no tap on the tile it lands on. A double click
+// on a tile itself is two taps, as two quick taps are.
+TEST(HomePageTest, TheSecondHalfOfADoubleClickAddsNothingAndADoubleClickOnATileAddsTwo) {
+    Counter c;
+    c.open();
+    QWidget* tile = c.child(QStringLiteral("e2e_product_tea"));
+    const QPointF at(20, 20);
+    QMouseEvent secondPress(QEvent::MouseButtonDblClick, at, tile->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tile->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(tile, &secondPress);
+    QApplication::sendEvent(tile, &release);
+    c.rig.settle();
+    EXPECT_TRUE(c.sale().cartItems.isEmpty());
+
+    test::doubleClickThroughWindow(tile, QPoint(20, 20));
+    c.rig.settle();
+    EXPECT_EQ(c.qtyOf(QStringLiteral("tea")), 2);
 }
 
 TEST(HomePageTest, ATileTapAddsTheItemAndTheStripShowsItsLine) {

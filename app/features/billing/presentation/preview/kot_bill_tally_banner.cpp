@@ -123,8 +123,18 @@ void KotBillTallyBanner::showTally(const std::optional<TableSession>& session) {
     setVisible(true);
 }
 
+void KotBillTallyBanner::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QFrame::mousePressEvent(event);
+}
+
+void KotBillTallyBanner::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void KotBillTallyBanner::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (m_onTap && m_tap.release(*event, *this)) {
         m_onTap();
         return;
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/order/domain/bill.h"
 #include "features/restaurant/domain/table_session.h"
 
@@ -30,6 +31,8 @@ public:
     bool isBalanced() const { return m_balanced; }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -45,6 +48,7 @@ private:
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_detail = nullptr;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

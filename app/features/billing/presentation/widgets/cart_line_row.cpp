@@ -104,8 +104,18 @@ CartLineRow::CartLineRow(const CartItem& line, QWidget* parent) : QWidget(parent
     connect(m_delete, &QToolButton::clicked, this, &CartLineRow::removeAsked);
 }
 
+void CartLineRow::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void CartLineRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void CartLineRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit opened();
+    if (m_tap.release(*event, *this)) emit opened();
     QWidget::mouseReleaseEvent(event);
 }
 

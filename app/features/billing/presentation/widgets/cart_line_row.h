@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/billing/domain/cart_item.h"
 
 class QLabel;
@@ -35,12 +36,15 @@ signals:
     void removeAsked();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString m_lineId;
     QToolButton* m_price;
     QToolButton* m_delete;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -140,8 +140,19 @@ QString CatalogProductTile::qtyPill() const {
     return Qty::format(m_qty, m_product.unit) + QStringLiteral("x");
 }
 
+void CatalogProductTile::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+// Each tap adds one: a double click on the tile is two taps.
+void CatalogProductTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.secondPress(*event, m_product.id);
+    event->accept();
+}
+
 void CatalogProductTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) press();
+    if (m_tap.release(*event, *this, m_product.id)) press();
     QWidget::mouseReleaseEvent(event);
 }
 

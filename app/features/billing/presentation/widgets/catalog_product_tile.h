@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/product/domain/product.h"
 
 namespace morvane {
@@ -44,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +61,7 @@ private:
     bool m_available = true;
     bool m_madeFromRecipe = false;
     ProductThumbnail* m_picture;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

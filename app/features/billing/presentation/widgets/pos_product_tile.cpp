@@ -167,14 +167,18 @@ void PosProductTile::paintEvent(QPaintEvent*) {
 }
 
 void PosProductTile::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_tap.press(*event);
     QWidget::mousePressEvent(event);
 }
 
+// Each tap adds one: a double click on the tile is two taps.
+void PosProductTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.secondPress(*event, m_setup.product.id);
+    event->accept();
+}
+
 void PosProductTile::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (tap && !m_blocked && m_setup.onAdd) m_setup.onAdd();
+    if (m_tap.release(*event, *this, m_setup.product.id) && !m_blocked && m_setup.onAdd) m_setup.onAdd();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/product/domain/product.h"
 
 class QLabel;
@@ -47,12 +48,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     Setup m_setup;
     bool m_blocked = false;
-    bool m_pressed = false;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -41,11 +41,17 @@ void TappableCard::tap() {
 }
 
 void TappableCard::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
     event->accept();
 }
 
+void TappableCard::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void TappableCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+    if (m_tap.release(*event, *this)) tap();
 }
 
 void TappableCard::paintCard(QPainter& painter, const QColor& fill, const QColor& border, int radius) {

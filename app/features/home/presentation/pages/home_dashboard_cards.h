@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
 class QLabel;
@@ -25,11 +26,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintCard(QPainter& painter, const QColor& fill, const QColor& border, int radius);
 
 private:
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 // A round bell with the count in a red badge at its top right, above 0.

@@ -128,11 +128,17 @@ QString BestSellerRow::revenueText() const {
 }
 
 void BestSellerRow::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
     event->accept();
 }
 
+void BestSellerRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void BestSellerRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (m_tap.release(*event, *this) && m_onTap) m_onTap();
 }
 
 void BestSellerRow::paintEvent(QPaintEvent*) {

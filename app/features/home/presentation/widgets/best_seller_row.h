@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/widgets/tap_gesture.h"
+
 namespace morvane {
 
 struct BestSellerRowData {
@@ -38,12 +40,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     BestSellerRowData m_data;
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 // The summary above the rows: "Best sellers", "All-time from bills", and the total sold.

@@ -59,8 +59,18 @@ PlainMoreTile::PlainMoreTile(const MoreItem& item, QWidget* parent) : QWidget(pa
     row->addWidget(chevron);
 }
 
+void PlainMoreTile::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void PlainMoreTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void PlainMoreTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
+    if (m_tap.release(*event, *this)) emit tapped();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/utils/value_notifier.h"
+#include "core/widgets/tap_gesture.h"
 #include "features/home/presentation/widgets/more_menu.h"
 
 class QVBoxLayout;
@@ -23,7 +24,12 @@ signals:
     void tapped();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TapGesture m_tap;
 };
 
 class MoreTab final : public QWidget {

@@ -122,11 +122,17 @@ void NoticeTile::resizeEvent(QResizeEvent* event) {
 }
 
 void NoticeTile::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
     event->accept();
 }
 
+void NoticeTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void NoticeTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (m_tap.release(*event, *this) && m_onTap) m_onTap();
 }
 
 void NoticeTile::paintEvent(QPaintEvent*) {

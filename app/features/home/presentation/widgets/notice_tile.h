@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
 class QLabel;
@@ -44,6 +45,7 @@ public:
 protected:
     // Taken, so that the swipe around the tile sees the whole gesture.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +59,7 @@ private:
     QLabel* m_time;
     QLabel* m_body;
     QLabel* m_newPill;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -69,8 +69,18 @@ void PushOptionCard::refresh() {
     m_busyLabel->setVisible(m_busy);
 }
 
+void PushOptionCard::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void PushOptionCard::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void PushOptionCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) request(!m_enabled);
+    if (m_tap.release(*event, *this)) request(!m_enabled);
 }
 
 void PushOptionCard::paintEvent(QPaintEvent*) {

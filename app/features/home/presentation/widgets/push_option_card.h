@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
+
 class QCheckBox;
 class QLabel;
 
@@ -25,6 +27,8 @@ public:
     QCheckBox* toggle() const { return m_switch; }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -38,6 +42,7 @@ private:
     IconView* m_offIcon;
     QCheckBox* m_switch;
     QLabel* m_busyLabel;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -35,8 +35,18 @@ WebKpi::WebKpi(const QString& icon, const QString& label, const QString& value, 
     row->addLayout(texts, 1);
 }
 
+void WebKpi::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void WebKpi::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
+
 void WebKpi::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onTap();
+    if (m_onTap && m_tap.release(*event, *this)) m_onTap();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
+
 namespace morvane {
 
 class WebKpi final : public QWidget {
@@ -14,10 +16,13 @@ public:
            QWidget* parent = nullptr);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

@@ -23,10 +23,6 @@ QString shownPlace(const QString& place) {
     return table.hasMatch() ? t(QStringLiteral("Table {n}"), {{QStringLiteral("n"), table.captured(1)}}) : t(place);
 }
 
-bool releasedInside(const QWidget& widget, const QMouseEvent& event) {
-    return event.button() == Qt::LeftButton && widget.rect().contains(event.position().toPoint());
-}
-
 }  // namespace
 
 KdsLineRow::KdsLineRow(const KdsLine& line, std::function<void()> onTap, QWidget* parent)
@@ -69,10 +65,18 @@ KdsLineRow::KdsLineRow(const KdsLine& line, std::function<void()> onTap, QWidget
 }
 
 // Taking the press is what sends the release here rather than to the card.
-void KdsLineRow::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void KdsLineRow::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    event->accept();
+}
+
+void KdsLineRow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
 
 void KdsLineRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (!releasedInside(*this, *event)) return QWidget::mouseReleaseEvent(event);
+    if (!m_tap.release(*event, *this)) return QWidget::mouseReleaseEvent(event);
     event->accept();  // the line's own press, not the card's bump
     if (m_onTap) m_onTap();
 }
@@ -184,10 +188,18 @@ void KdsTicketCard::resizeEvent(QResizeEvent* event) {
     if (event->size().width() != event->oldSize().width()) updateGeometry();
 }
 
-void KdsTicketCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void KdsTicketCard::mousePressEvent(QMouseEvent* event) {
+    m_tap.press(*event);
+    event->accept();
+}
+
+void KdsTicketCard::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_tap.doubleClick();
+    event->ignore();
+}
 
 void KdsTicketCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (!releasedInside(*this, *event)) return QFrame::mouseReleaseEvent(event);
+    if (!m_tap.release(*event, *this)) return QFrame::mouseReleaseEvent(event);
     if (m_onBump) m_onBump();
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "core/widgets/tap_gesture.h"
 #include "features/kitchen/domain/kds_ticket.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 
@@ -39,6 +40,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -50,6 +52,7 @@ private:
     std::function<void()> m_onBump;
     KdsLateness m_lateness = KdsLateness::onTime;
     QLabel* m_age = nullptr;
+    TapGesture m_tap;
 };
 
 // One dish line: the quantity in a narrow box, the name and its note; the whole row is the target.
@@ -61,10 +64,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 }  // namespace morvane

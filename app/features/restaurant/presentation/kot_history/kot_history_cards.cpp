@@ -44,13 +44,21 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_tap.press(*event);
+        event->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_tap.doubleClick();
+        event->ignore();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+        if (m_tap.release(*event, *this) && m_onTap) m_onTap();
     }
 
 private:
     std::function<void()> m_onTap;
+    TapGesture m_tap;
 };
 
 }  // namespace
