@@ -1,7 +1,8 @@
 // Every main page of the program as a screen reader meets it: each control that takes the focus
 // has a name to speak. Walked through the program's own accessibility
 // interfaces, page by page from the side navigation after the owner's sign-in, then through a
-// sale: the counter with a line, the checkout and its discount sheet, the saved bill. A catalogue
+// sale: the counter with a line, the checkout and its discount sheet, the saved bill; and a new
+// shop's sign-up from the welcome by its OTP. A catalogue
 // tile is a button the reader can press.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ namespace morvane {
 namespace {
 
 using test::shownChild;
+using Json = nlohmann::ordered_json;
 
 class AccessibilityWalk : public ::testing::Test, public test::ProgramRig {
 protected:
@@ -226,6 +228,52 @@ TEST_F(AccessibilityWalk, TheWelcomeTheSignInAndTheFirstSetUpOfANewShopSayWhatEa
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n"
                                   << faults.join(u'\n').toStdString();
+}
+
+TEST_F(AccessibilityWalk, TheSignUpFromTheWelcomeByOtpToTheNewShopSaysWhatEachControlIs) {
+    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Chai Point"}, {"is_active", true}};
+    server.on("GET", "/api/status", test::ScriptedReply::json(200, {{"ok", true}, {"user", owner}}));
+    startOnShop({});
+    QStringList faults;
+    const auto walk = [&](const QString& step) {
+        for (const QString& control : namelessOnShow()) faults.append(step + QStringLiteral(": ") + control);
+    };
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("waGetStarted")), nullptr) << "no welcome page";
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("waGetStarted")));
+    QLineEdit* number = shownChild<QLineEdit>(window, QStringLiteral("waMobile"));
+    ASSERT_NE(number, nullptr) << "no number step";
+    walk(QStringLiteral("sign-up, number"));
+    server.on("POST", "/api/trial_otp_start", test::ScriptedReply::json(200, {{"ok", true}}));
+    QTest::keyClicks(number, QStringLiteral("9876543210"));
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("waSend")));
+    ASSERT_TRUE(test::waitInEventLoop([this] { return shownChild<QWidget>(window, QStringLiteral("waCode")) != nullptr; }))
+        << "no code step after the number";
+    walk(QStringLiteral("sign-up, code"));
+    // A code that signs in no shop yet asks for the shop's name, then its type.
+    server.on("POST", "/api/trial_activate",
+              test::ScriptedReply::json(200, {{"ok", false}, {"code", "INVALID_SHOP"}, {"error", "Give a shop name"}}));
+    QTest::keyClicks(shownChild<OtpDigitBoxes>(window, QStringLiteral("waCode"))->field(), QStringLiteral("123456"));
+    ASSERT_TRUE(test::waitInEventLoop([this] { return shownChild<QLineEdit>(window, QStringLiteral("trialShopName")) != nullptr; }))
+        << "no shop step after the code";
+    walk(QStringLiteral("sign-up, shop"));
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("trialShopName")), QStringLiteral("Chai Point"));
+    QTest::keyClick(shownChild<QLineEdit>(window, QStringLiteral("trialShopName")), Qt::Key_Return);
+    ASSERT_TRUE(test::waitInEventLoop([this] { return shownChild<QWidget>(window, QStringLiteral("typeCard_grocery")) != nullptr; }))
+        << "no business types after the shop's name";
+    walk(QStringLiteral("sign-up, business type"));
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("typeCard_grocery")));
+    server.on("POST", "/api/trial_activate",
+              test::ScriptedReply::json(200, {{"ok", true},
+                                              {"token", "tok-new"},
+                                              {"user", owner},
+                                              {"shop", {{"name", "Chai Point"}}},
+                                              {"business_profile", {{"type", "grocery"}}}}));
+    test::clickInEventLoop(shownChild<QWidget>(window, QStringLiteral("trialCta")));
+    EXPECT_TRUE(test::waitInEventLoop([this] { return server.lastRequestTo(QStringLiteral("/api/trial_activate"))
+                                                          ->json()
+                                                          .value("business_type", std::string()) == "grocery"; }))
+        << "the shop was not created";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
 }
 
 TEST_F(AccessibilityWalk, TheLanguageCardsAreNamedAndTheChosenOneIsChecked) {
