@@ -554,6 +554,7 @@ const std::set<std::string, std::less<>> kStatementWords = {"if",     "for",   "
 // each, and the extent of its body; nothing when no body follows.
 struct Definition {
     std::vector<std::pair<std::string, int>> textParameters;
+    std::size_t afterParameters = 0;  // where a constructor's initialisers, then the body, begin
     std::size_t bodyBegin = 0, bodyEnd = 0;
 };
 
@@ -594,6 +595,7 @@ std::optional<Definition> definitionAt(const std::string& s, std::size_t open) {
         definition.textParameters.emplace_back(
             lastIdentifierIn(s, begin, defaulted == std::string::npos ? end : begin + defaulted), int(place));
     }
+    definition.afterParameters = close;
     definition.bodyBegin = i;
     skipBalanced(s, i);
     definition.bodyEnd = i;
@@ -663,7 +665,7 @@ namespace {
 bool addWrapper(const std::string& s, std::size_t open, const std::string& name, TextWrappers& wrappers) {
     const std::optional<Definition> definition = definitionAt(s, open);
     if (!definition || definition->textParameters.empty()) return false;
-    const Flow body = TextFlowScan(s, wrappers, true).over(definition->bodyBegin, definition->bodyEnd);
+    const Flow body = TextFlowScan(s, wrappers, true).over(definition->afterParameters, definition->bodyEnd);
     bool widened = false;
     for (const auto& [parameter, place] : definition->textParameters)
         for (const NameUse& used : body.names) {

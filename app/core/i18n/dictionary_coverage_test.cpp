@@ -285,6 +285,7 @@ TEST(DictionaryCoverageTest, TheScreenScannerFollowsTextsThroughTheProgramsWrapp
         Frame::Frame(const QString& title, QWidget* parent) : QWidget(parent), m_title{new QLabel(this)} {
             m_title->setText(title);
         }
+        Badge::Badge(const QString& text, QWidget* parent) : QLabel(text, parent) {}
     )src";
     const std::string screen = R"src(
         toolButton(QStringLiteral("kdsSettings"), QStringLiteral("Settings"), bar);
@@ -303,6 +304,7 @@ TEST(DictionaryCoverageTest, TheScreenScannerFollowsTextsThroughTheProgramsWrapp
         for (const char* word : {"Ready", "Served"}) row->addWidget(new QLabel(t(QString::fromLatin1(word))));
         for (const Choice& choice : kChoices) box->addItem(t(choice.label));
         for (const auto& [label, location] : {std::pair{"Looked up", "/a"}}) menu->addAction(t(label));
+        new Badge(QStringLiteral("Given to its base"), this);
     )src";
     const test::TextWrappers wrappers = test::textWrappersOf({helpers, screen});
     const auto listed = [](const std::vector<test::ShownLiteral>& literals) {
@@ -318,7 +320,8 @@ TEST(DictionaryCoverageTest, TheScreenScannerFollowsTextsThroughTheProgramsWrapp
                                             "9 a table's row, by addAction: Variant groups",
                                             "10 a table's row, by addAction: Category",
                                             "13 a table's row, by addItem: Cash",
-                                            "13 a table's row, by addItem: Card"};
+                                            "13 a table's row, by addItem: Card",
+                                            "18 Badge: Given to its base"};
     EXPECT_EQ(listed(test::literalsShownWithoutLookup(screen, wrappers)), shown);
     const std::vector<std::string> lookedUp = {"5 lookedUpCaption: Looked up inside",
                                                "15 a table's row, by t: Ready",

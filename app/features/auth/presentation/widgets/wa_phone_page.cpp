@@ -25,7 +25,7 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
       m_number(new WaNumberField({.pickCountry = [this] { if (m_actions.pickCountry) m_actions.pickCountry(); },
                                   .submit = [this] { if (!m_busy && m_actions.send) m_actions.send(); }})),
       m_error(waErrorText(this)),
-      m_send(new WaPillButton(QStringLiteral("Send OTP on WhatsApp"), m_actions.send, false, this)) {
+      m_send(new WaPillButton(t(QStringLiteral("Send OTP on WhatsApp")), m_actions.send, false, this)) {
     setObjectName(QStringLiteral("waPhonePage"));
     auto* content = new QWidget;
     auto* scrolled = new QVBoxLayout(content);

@@ -70,7 +70,7 @@ BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::func
     for (const ModuleSwitch& module : kModules) {
         if (module.restaurantOnly && m_type == BusinessType::clothing) continue;
         const QString name = QStringLiteral("business_flag_") + QLatin1String(module.name);
-        auto* row = new SettingsRow(name, {}, QString::fromUtf8(module.label), body);
+        auto* row = new SettingsRow(name, {}, t(QString::fromUtf8(module.label)), body);
         auto* toggle = new AppSwitch(row);
         toggle->setObjectName(name + QStringLiteral("_toggle"));
         toggle->setChecked(m_flags.*module.flag);

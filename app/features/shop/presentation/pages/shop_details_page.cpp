@@ -338,7 +338,7 @@ void ShopDetailsPage::openPictureSheet(Picture which) {
     if (!slot(which).path().isEmpty())
         options.push_back({Choice::remove, AppIconKind::deleteBin, QStringLiteral("Remove"), "removePictureTile", true});
     auto* sheet = new PictureSourceSheet(
-        this, which == Picture::logo ? QStringLiteral("Shop Logo") : QStringLiteral("Payment QR Image"), options);
+        this, which == Picture::logo ? t(QStringLiteral("Shop Logo")) : t(QStringLiteral("Payment QR Image")), options);
     connect(sheet, &PictureSourceSheet::finished, this, [this, which](Choice choice) {
         switch (choice) {
             case Choice::camera: pickPicture(which, ImageSource::camera); return;
