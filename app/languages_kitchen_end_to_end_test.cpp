@@ -1,6 +1,7 @@
-// The kitchen of a restaurant that works in Hindi or Marathi: the kitchen screen opened from the
-// dashboard, with a table's ticket on it, and the display window's app reading the counter's
-// snapshot over loopback as the customers' board, show no English but names and codes.
+// The kitchen and the floor of a restaurant that works in Hindi or Marathi: the kitchen screen
+// opened from the dashboard, with a table's ticket on it, the display window's app reading the
+// counter's snapshot over loopback as the customers' board, and the floor of a running and a free
+// table show no English but names and codes.
 // Driven through the whole program as a person drives it, against the stand-in server.
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ protected:
             << "a sync still runs";
     }
 
+    // The dashboard's tile of the given English title, found by the name it speaks in the language.
+    QWidget* dashboardTile(const QString& englishTitle) {
+        QWidget* tiles = shownChild<QWidget>(window, QStringLiteral("home_tiles"));
+        if (!tiles) return nullptr;
+        for (QWidget* tile : tiles->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (tile->accessibleName().startsWith(t(englishTitle) + u'.')) return tile;
+        return nullptr;
+    }
+
     // The names the fixture gives: the shop, the dish and the table.
     const QStringList kNames = {QStringLiteral("Ganesh Dhaba"), QStringLiteral("Masala tea")};
 
@@ -58,13 +68,15 @@ protected:
                                .printStatus = KotPrintStatus::printed}}};
         const DiningTable t3{.id = "tbl_3", .label = "T3", .sortOrder = 3, .status = TableStatus::runningOrder,
                              .activeSessionId = running.id};
+        const DiningTable t4{.id = "tbl_4", .label = "T4", .capacity = 4, .sortOrder = 4,
+                             .status = TableStatus::available};
         answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
         startOnShop({{.id = "p-tea", .name = "Masala tea", .price = 30, .stock = 100}},
                     {{"app_language_v1", stowbox::Value(std::string(GetParam()))},
                      {"app_language_user_choice_v1", stowbox::Value(true)},
                      {"restaurant_mode_enabled", stowbox::Value(true)},
                      {"business_type_v1", stowbox::Value("restaurant")},
-                     {RestaurantStore::kTablesKey, stowbox::Value(Json::array({diningTableToJson(t3)}).dump())},
+                     {RestaurantStore::kTablesKey, stowbox::Value(Json::array({diningTableToJson(t3), diningTableToJson(t4)}).dump())},
                      {RestaurantStore::kSessionsKey, stowbox::Value(Json::array({tableSessionToJson(running)}).dump())},
                      {RestaurantStore::kSeededKey, stowbox::Value(true)}});
         signIn();
@@ -74,11 +86,7 @@ protected:
 TEST_P(KitchenInALanguage, TheKitchenScreenAndTheDisplayWindowShowNoEnglish) {
     ASSERT_NO_FATAL_FAILURE(startWithATicketInTheKitchen());
     // The dashboard's tile says Kitchen in the language of the screens.
-    QWidget* kitchenTile = nullptr;
-    QWidget* tiles = shownChild<QWidget>(window, QStringLiteral("home_tiles"));
-    ASSERT_NE(tiles, nullptr) << "no tiles on the dashboard";
-    for (QWidget* tile : tiles->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (tile->accessibleName().startsWith(t(QStringLiteral("Kitchen")) + u'.')) kitchenTile = tile;
+    QWidget* kitchenTile = dashboardTile(QStringLiteral("Kitchen"));
     ASSERT_NE(kitchenTile, nullptr) << "no Kitchen tile on a restaurant's dashboard";
     test::clickInEventLoop(kitchenTile);
     auto* kitchen = shownChild<KdsExpoPage>(window, QStringLiteral("kdsExpoPage"));
@@ -97,6 +105,33 @@ TEST_P(KitchenInALanguage, TheKitchenScreenAndTheDisplayWindowShowNoEnglish) {
     EXPECT_EQ(AppLanguageSettings::current(), AppLang::fromCode(QLatin1String(GetParam())));
     expectNoEnglish("the display window's board for customers", display);
 
+}
+
+// The floor's filter chips, a running table's state and a free table's seats, and the kitchen
+// button's spoken name.
+TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
+    ASSERT_NO_FATAL_FAILURE(startWithATicketInTheKitchen());
+    QWidget* tablesTile = dashboardTile(QStringLiteral("Tables"));
+    ASSERT_NE(tablesTile, nullptr) << "no Tables tile on a restaurant's dashboard";
+    test::clickInEventLoop(tablesTile);
+    auto* floor = shownChild<QWidget>(window, QStringLiteral("tableFloorPage"));
+    ASSERT_NE(floor, nullptr) << "the tile did not open the floor";
+    ASSERT_TRUE(waitInEventLoop([&] { return shownChild<QWidget>(*floor, QStringLiteral("floorFilter_bill"), 0); }))
+        << "the floor shows no filter chips";
+    // The tables' captions ("Table 3" of a table the staff named T3) are left out here.
+    QList<QWidget*> shownTexts;
+    for (const char* name : {"floorFilter_all", "floorFilter_available", "floorFilter_running", "floorFilter_bill"})
+        shownTexts.append(shownChild<QWidget>(*floor, QLatin1String(name)));
+    for (QWidget* line : floor->findChildren<QWidget*>(QStringLiteral("floorTileLine"))) shownTexts.append(line);
+    for (QWidget* line : floor->findChildren<QWidget*>(QStringLiteral("floorCardStatus"))) shownTexts.append(line);
+    ASSERT_GE(shownTexts.size(), 5) << "the floor shows no chips or no table's state";
+    for (QWidget* shown : shownTexts) {
+        ASSERT_NE(shown, nullptr) << "a filter chip is missing";
+        expectNoEnglish(qPrintable(shown->objectName()), *shown);
+    }
+    auto* kitchen = shownChild<QWidget>(*floor, QStringLiteral("floorKitchen"));
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->accessibleName(), t(QStringLiteral("Kitchen")));
 }
 
 INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, KitchenInALanguage, ::testing::Values("hi", "mr"));

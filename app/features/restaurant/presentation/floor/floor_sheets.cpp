@@ -199,7 +199,7 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
     auto* names = new QVBoxLayout;
     names->addWidget(plainLabel(view.table.displayLabel(), content, AppFixedColors::kText, 1.4, true));
     auto* statusLine = new QHBoxLayout;
-    QLabel* pill = plainLabel(view.look.text, content, color.rgba(), 0.85, true);
+    QLabel* pill = plainLabel(t(view.look.text), content, color.rgba(), 0.85, true);
     pill->setObjectName(QStringLiteral("tableSheetStatus"));
     pill->setWordWrap(false);
     pill->setStyleSheet(QStringLiteral("QLabel#tableSheetStatus { background: %1; border-radius: 9px; padding: 2px 8px; }")

@@ -104,7 +104,7 @@ TableCard::TableCard(FloorTableView view, RunTicker& ticker, QWidget* parent)
     caption->setObjectName(QStringLiteral("floorCardCaption"));
     caption->setMinimumWidth(40);
     head->addWidget(caption, 1);
-    QLabel* pill = floorLabel(m_view.look.text, this, color, 0.85, true);
+    QLabel* pill = floorLabel(t(m_view.look.text), this, color, 0.85, true);
     pill->setObjectName(QStringLiteral("floorCardStatus"));
     pill->setStyleSheet(QStringLiteral("QLabel#floorCardStatus { background: %1; border-radius: 9px; padding: 2px 8px; }")
                             .arg(tint(color, 0.16).name()));
@@ -115,9 +115,9 @@ TableCard::TableCard(FloorTableView view, RunTicker& ticker, QWidget* parent)
     column->addStretch(1);
     const TableSession* session = m_view.session ? &*m_view.session : nullptr;
     if (!session) {
-        QString seats = QStringLiteral("%1 seats").arg(m_view.table.capacity);
-        if (m_view.table.status == TableStatus::reserved) seats = QStringLiteral("Reserved · ") + seats;
-        if (m_view.table.status == TableStatus::cleaning) seats = QStringLiteral("Needs cleaning");
+        QString seats = t(QStringLiteral("%1 seats")).arg(m_view.table.capacity);
+        if (m_view.table.status == TableStatus::reserved) seats = t(QStringLiteral("Reserved")) + QStringLiteral(" · ") + seats;
+        if (m_view.table.status == TableStatus::cleaning) seats = t(QStringLiteral("Needs cleaning"));
         QLabel* line = floorLabel(seats, this, grey, 0.95);
         line->setObjectName(QStringLiteral("floorCardSeats"));
         column->addWidget(line);
@@ -191,8 +191,8 @@ FloorTile::FloorTile(FloorTableView view, RunTicker& ticker, QWidget* parent)
     column->addStretch(1);
     if (!session) {
         const QString line = m_view.table.status == TableStatus::available
-                                 ? QStringLiteral("%1 seats").arg(m_view.table.capacity)
-                                 : m_view.look.text;
+                                 ? t(QStringLiteral("%1 seats")).arg(m_view.table.capacity)
+                                 : t(m_view.look.text);
         QLabel* label = floorLabel(line, this, white, 0.95, true);
         label->setObjectName(QStringLiteral("floorTileLine"));
         label->setAlignment(Qt::AlignCenter);

@@ -184,6 +184,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
         kitchen->setObjectName(QStringLiteral("floorKitchen"));
         kitchen->setText(QStringLiteral("👨‍🍳"));
         kitchen->setToolTip(t(QStringLiteral("Kitchen")));
+        kitchen->setAccessibleName(kitchen->toolTip());
         kitchen->setAutoRaise(true);
         connect(kitchen, &QToolButton::clicked, this, [this] { m_setup.navigation.push(kKitchenRoute, {}, {}); });
         bar->addTrailing(kitchen);
@@ -351,7 +352,7 @@ void TableFloorPage::redrawChips() {
     const FloorViewer me = viewer();
     for (const FloorFilter filter : kFloorFilters) {
         if (filter == FloorFilter::mine && !(user && user->isStaff)) continue;
-        const QString text = filterLabel(filter) + QStringLiteral(" (%1)").arg(countFor(state, m_section, filter, me));
+        const QString text = t(filterLabel(filter)) + QStringLiteral(" (%1)").arg(countFor(state, m_section, filter, me));
         auto* chip = new AppSelectChip(text, filter == m_filter, [this, filter] {
             m_filter = filter;
             redraw();
