@@ -132,6 +132,16 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
     auto* kitchen = shownChild<QWidget>(*floor, QStringLiteral("floorKitchen"));
     ASSERT_NE(kitchen, nullptr);
     EXPECT_EQ(kitchen->accessibleName(), t(QStringLiteral("Kitchen")));
+
+    // T3's order: its menu tabs, its lines' count and its kitchen button.
+    QWidget* t3 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_3"));
+    ASSERT_NE(t3, nullptr) << "no T3 on the floor";
+    test::clickInEventLoop(t3);
+    auto* order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"));
+    ASSERT_TRUE(waitInEventLoop([&] { return order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"), 0); }))
+        << "T3 did not open its order";
+    const QStringList english = test::englishShown(*order, kNames + QStringList{QStringLiteral("Table 3")});
+    EXPECT_TRUE(english.isEmpty()) << "English on T3's order:\n  " << english.join(QStringLiteral("\n  ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, KitchenInALanguage, ::testing::Values("hi", "mr"));

@@ -324,7 +324,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     QPushButton* cancel = outlinedButton(t(QStringLiteral("Cancel")), QStringLiteral("startCancel"), content);
     column->addWidget(cancel);
     auto answer = std::make_shared<std::optional<SeatingAnswer>>();
-    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Open ") + table.displayLabel(), QStringLiteral("startTable"),
+    ModalSheet* const shown = openSheet(m_host, content, t(QStringLiteral("Open %1")).arg(table.displayLabel()), QStringLiteral("startTable"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              const auto confirm = [guard, answer, guests, waiter] {

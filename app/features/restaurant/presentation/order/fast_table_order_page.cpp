@@ -64,11 +64,11 @@ QString codeOf(const Product& product) {
 }
 
 QString emptyText(bool search, const QString& tab) {
-    if (search) return QStringLiteral("No matching items");
-    if (tab == TableOrderController::kFavourites) return QStringLiteral("Mark items as Favourites\nto see them here");
-    if (tab == TableOrderController::kAll) return QStringLiteral("No items yet");
-    if (tab == TableOrderController::kRecent) return QStringLiteral("Recently ordered items will appear here");
-    return QStringLiteral("No items in this category");
+    if (search) return t(QStringLiteral("No matching items"));
+    if (tab == TableOrderController::kFavourites) return t(QStringLiteral("Mark items as Favourites\nto see them here"));
+    if (tab == TableOrderController::kAll) return t(QStringLiteral("No items yet"));
+    if (tab == TableOrderController::kRecent) return t(QStringLiteral("Recently ordered items will appear here"));
+    return t(QStringLiteral("No items in this category"));
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ bool TableOrderController::isOut(const Product& product) const {
 }
 
 QList<MenuTab> TableOrderController::tabs() const {
-    QList<MenuTab> list = {{kFavourites, QStringLiteral("Favorites")}, {kAll, QStringLiteral("All")},
-                           {kRecent, QStringLiteral("Recent")}};
+    QList<MenuTab> list = {{kFavourites, t(QStringLiteral("Favorites"))}, {kAll, t(QStringLiteral("All"))},
+                           {kRecent, t(QStringLiteral("Recent"))}};
     if (m_index) {
         for (const QString& category : m_index->categories()) list.append({category, category});
     }

@@ -1,13 +1,16 @@
 #include "features/restaurant/presentation/order/table_order_labels.h"
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
 namespace {
 
-const QString kNoItems = QStringLiteral("No items yet");
+QString noItemsText() {
+    return t(QStringLiteral("No items yet"));
+}
 
 QString countText(double count) {
     return Qty::format(count);
@@ -61,16 +64,15 @@ QString TableOrderLabels::cardNote(const QList<CartItem>& lines, const QString& 
 }
 
 QString TableOrderLabels::barSummary(double quantity, double newItems) {
-    if (quantity == 0) return kNoItems;
-    QString text = countText(quantity) + QStringLiteral(" item");
-    if (quantity != 1) text += QLatin1Char('s');
-    if (newItems >= 1) text += QStringLiteral(" \u00b7 ") + countText(newItems) + QStringLiteral(" new");
+    if (quantity == 0) return noItemsText();
+    QString text = t(quantity == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(countText(quantity));
+    if (newItems >= 1) text += QStringLiteral(" \u00b7 ") + t(QStringLiteral("%1 new")).arg(countText(newItems));
     return text;
 }
 
 QString TableOrderLabels::barTotal(double quantity, double total) {
     QString text = moneyText(total);
-    if (quantity != 0) text += QStringLiteral(" \u00b7 tap to change");
+    if (quantity != 0) text += QStringLiteral(" \u00b7 ") + t(QStringLiteral("tap to change"));
     return text;
 }
 
@@ -80,19 +82,19 @@ QString TableOrderLabels::barKotLabel(double newItems) {
 }
 
 QString TableOrderLabels::paneHeading(double quantity) {
-    return countText(quantity) + QStringLiteral(" items");
+    return t(QStringLiteral("%1 items")).arg(countText(quantity));
 }
 
 QString TableOrderLabels::paneFooter(double quantity, double total, double newItems) {
-    if (quantity == 0) return kNoItems;
+    if (quantity == 0) return noItemsText();
     QString text;
-    if (newItems >= 1) text = countText(newItems) + QStringLiteral(" new \u00b7 ");
+    if (newItems >= 1) text = t(QStringLiteral("%1 new")).arg(countText(newItems)) + QStringLiteral(" \u00b7 ");
     return text + moneyText(total);
 }
 
 QString TableOrderLabels::paneKotLabel(double newItems) {
     if (newItems == 0) return QStringLiteral("KOT");
-    return QStringLiteral("Send KOT (") + countText(newItems) + QLatin1Char(')');
+    return t(QStringLiteral("Send KOT (%1)")).arg(countText(newItems));
 }
 
 }  // namespace morvane
