@@ -13,8 +13,10 @@ set(MORVANE_GTEST_SUITES_LISTER "${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cma
 function(morvane_add_gtest_suites target)
   cmake_parse_arguments(arg "ONE_PROCESS" "" "CASE_BY_CASE;LABELS;ENVIRONMENT" ${ARGN})
   # The release run tries the program's code as users get it, fully optimised in the libraries that
-  # hold it; a test program's own sources are compiled at -O1, which takes a quarter less time.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # hold it; a test program's own sources are compiled at -O1, which takes a quarter less time. The
+  # sanitized run's libraries and programs are compiled at -Og, where the tests spend their time;
+  # a test program's own sources, where little time is spent, at -O0, which compiles quicker.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
   if(arg_ONE_PROCESS)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     # CTest starts the costliest first, a suite costing its count of cases: the whole program costs
