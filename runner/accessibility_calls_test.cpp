@@ -19,6 +19,7 @@
 #include "core/accessibility/atspi_object_description.h"
 #include "core/accessibility/atspi_object_reference.h"
 #include "tests/support/accessibility_desktop.h"
+#include "tests/support/build_folder_path.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -71,7 +72,7 @@ protected:
         m_desktop = std::make_unique<test::AccessibilityDesktop>();
         m_program.setProcessEnvironment(m_desktop->programEnvironment());
         m_program.setProcessChannelMode(QProcess::MergedChannels);
-        m_program.start(MORVANE_PROGRAM, {});
+        m_program.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {});
         ASSERT_TRUE(m_program.waitForStarted(10'000));
         m_name = m_desktop->accessibleNameOf(m_program.processId(), 60'000);
         ASSERT_FALSE(m_name.isEmpty()) << "the program never answered on the accessibility bus: " << log();

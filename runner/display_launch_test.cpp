@@ -10,6 +10,7 @@
 
 #include "features/kitchen/data/kds_server.h"
 #include "features/kitchen/domain/kds_hub.h"
+#include "tests/support/build_folder_path.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -32,7 +33,7 @@ TEST(DisplayLaunch, ThePolledBoardComesFromTheCounterAndNoShopIsOpened) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess display;
     display.setProcessEnvironment(environment);
-    display.start(MORVANE_PROGRAM, {"kds", QString::number(server.port())});
+    display.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {"kds", QString::number(server.port())});
     ASSERT_TRUE(display.waitForStarted(10'000));
 
     // Two polls answered: the display polls on, not only once at its start.

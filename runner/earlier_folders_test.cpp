@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/build_folder_path.h"
+
 namespace morvane {
 namespace {
 
@@ -31,7 +33,7 @@ void carryOver(const QString& home) {
     environment.insert("HOME", home);
     shell.setProcessEnvironment(environment);
     shell.start("bash", {"-c", "set -euo pipefail; . \"$0\"; carry_over_earlier_folders",
-                         MORVANE_SOURCE_DIR "/scripts/folders"});
+                         QString::fromStdString(test::buildFolderPath(MORVANE_SOURCE_DIR "/scripts/folders"))});
     ASSERT_TRUE(shell.waitForFinished(10'000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/accessibility_desktop.h"
+#include "tests/support/build_folder_path.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -39,7 +40,7 @@ TEST(FreshStartMessages, UpToTheFirstScreenEveryLineIsInformationSaidOnce) {
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(MORVANE_PROGRAM, {});
+    program.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {});
     ASSERT_TRUE(program.waitForStarted(10'000));
     const QString name = desktop.accessibleNameOf(program.processId(), 60'000);
     ASSERT_FALSE(name.isEmpty()) << program.readAllStandardError().toStdString();

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/support/build_folder_path.h"
+
 namespace morvane {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(ProgramLogFile, ACrashingProgramLeavesTheSameLinesInItsFileAsOnTheTerminal)
     environment.insert("QT_QPA_PLATFORM", "xcb");  // with no display to reach
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(MORVANE_PROGRAM, {"--profile", "front"});
+    program.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {"--profile", "front"});
     ASSERT_TRUE(program.waitForFinished(20'000));
     EXPECT_FALSE(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0);
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "core/utils/app_version.h"
+#include "tests/support/build_folder_path.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -71,7 +72,7 @@ TEST(ProgramOptions, TheProgramAnswersWithoutADisplayAndTouchesNoData) {
     const auto run = [&](const QStringList& arguments) {
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(MORVANE_PROGRAM, arguments);
+        program.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), arguments);
         Ended ended;
         if (!program.waitForFinished(20'000)) {
             program.kill();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/build_folder_path.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -51,7 +52,7 @@ protected:
     // listens for later copies, as the `listening`-th copy of that profile.
     void startProgram(QProcess& process, const QString& profile, const QString& home = "home", int listening = 1) {
         process.setProcessEnvironment(environmentOf(home));
-        process.start(MORVANE_PROGRAM, {"--profile", profile});
+        process.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {"--profile", profile});
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return listeningCopies(profile) == listening; }, 20000));
     }
@@ -97,7 +98,7 @@ TEST_F(SingleInstanceTest, TheProgramStartedTwiceWithOneProfileLeavesOneCopyRunn
 
     QProcess second;
     second.setProcessEnvironment(environmentOf("home"));
-    second.start(MORVANE_PROGRAM, {"--profile", "front"});
+    second.start(QString::fromStdString(test::buildFolderPath(MORVANE_PROGRAM)), {"--profile", "front"});
     // Had it not found the first copy's window it would wait on its message box.
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);

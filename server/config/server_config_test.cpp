@@ -1,4 +1,5 @@
 #include "server/config/server_config.h"
+#include "tests/support/build_folder_path.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(ServerConfigTest, TheFileIsReadFirstAndTheCommandLineWinsOverIt) {
 }
 
 TEST(ServerConfigTest, TheExampleInTheRepositoryIsAConfigurationItReads) {
-    const auto command = parsed({"--config", MORVANE_SERVER_CONFIG_EXAMPLE});
+    const auto command = parsed({"--config", test::buildFolderPath(MORVANE_SERVER_CONFIG_EXAMPLE)});
     ASSERT_TRUE(command) << command.error();
     EXPECT_EQ(command->config.listenAddress, "127.0.0.1");
     EXPECT_EQ(command->config.dataFolder, "/var/lib/morvane-server");

@@ -18,6 +18,7 @@
 #include "server/testing/program_calls.h"
 #include "server/testing/server_process.h"
 #include "server/testing/shop_network.h"
+#include "tests/support/build_folder_path.h"
 
 namespace morvane::server::testing {
 namespace {
@@ -72,7 +73,7 @@ protected:
     }
     void startCounter(const std::string& token, const Json& user) {
 #ifdef MORVANE_COUNTER_AGENT_PROGRAM
-        m_counter.emplace(m_network->onCounter(), MORVANE_COUNTER_AGENT_PROGRAM,
+        m_counter.emplace(m_network->onCounter(), test::buildFolderPath(MORVANE_COUNTER_AGENT_PROGRAM),
                           std::vector<std::string>{(m_folder / "counter").string(), m_server->url(), token, user.dump()});
 #endif
     }

@@ -17,6 +17,7 @@
 #include "server/process/process_calls.h"
 #include "server/storage/sqlite_connection.h"
 #include "server/testing/server_process.h"
+#include "tests/support/build_folder_path.h"
 
 namespace morvane::server {
 namespace {
@@ -47,7 +48,7 @@ public:
     std::vector<std::string> environment() const {
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         // The disk's library comes before the sanitizer's runtime, which otherwise refuses to start.
-        return {std::string("LD_PRELOAD=") + MORVANE_FULL_DISK_PRELOAD, "MORVANE_FULL_DISK_FOLDER=" + m_folder,
+        return {"LD_PRELOAD=" + test::buildFolderPath(MORVANE_FULL_DISK_PRELOAD), "MORVANE_FULL_DISK_FOLDER=" + m_folder,
                 "MORVANE_FULL_DISK_ROOM=" + m_room.string(),
                 "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
     }

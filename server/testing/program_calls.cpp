@@ -7,6 +7,7 @@
 
 #include "server/process/process_calls.h"
 #include "server/testing/child_command.h"
+#include "tests/support/build_folder_path.h"
 
 namespace morvane::server::testing {
 
@@ -43,7 +44,7 @@ std::map<std::string, std::string> pulledBills(httplib::Client& client, const st
 int runProgram(const std::vector<std::string>& arguments, std::string& output) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the program's output");
-    const ChildCommand command({}, MORVANE_SERVER_PROGRAM, arguments);
+    const ChildCommand command({}, test::buildFolderPath(MORVANE_SERVER_PROGRAM), arguments);
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);

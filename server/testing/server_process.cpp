@@ -9,6 +9,7 @@
 
 #include "server/testing/child_command.h"
 #include "server/testing/line_reading.h"
+#include "tests/support/build_folder_path.h"
 
 namespace morvane::server::testing {
 
@@ -27,7 +28,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
     std::vector<std::string> words;
     if (transport == Transport::plainHttp) words.push_back("--plain-http");
     words.insert(words.end(), arguments.begin(), arguments.end());
-    const ChildCommand command(prefix, MORVANE_SERVER_PROGRAM, words);
+    const ChildCommand command(prefix, test::buildFolderPath(MORVANE_SERVER_PROGRAM), words);
     m_pid = fork();
     if (m_pid == 0) {
         // A test that dies leaves no server behind.

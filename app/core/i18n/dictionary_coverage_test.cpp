@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "core/i18n/app_dictionaries.h"
+#include "tests/support/build_folder_path.h"
 #include "tests/support/cpp_source_scan.h"
 
 namespace morvane {
 namespace {
 
-const QString kSourceDir = QStringLiteral(MORVANE_SOURCE_DIR);
+const QString kSourceDir = QString::fromStdString(test::buildFolderPath(MORVANE_SOURCE_DIR));
 
 using test::isIdentifierChar;
 using test::readLiteral;
