@@ -133,7 +133,7 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
     ASSERT_NE(kitchen, nullptr);
     EXPECT_EQ(kitchen->accessibleName(), t(QStringLiteral("Kitchen")));
 
-    // T3's order: its menu tabs, its lines' count and its kitchen button.
+    // T3's order: its menu tabs, its lines' count, its kitchen button and its search field's name.
     QWidget* t3 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_3"));
     ASSERT_NE(t3, nullptr) << "no T3 on the floor";
     test::clickInEventLoop(t3);
@@ -142,6 +142,9 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
         << "T3 did not open its order";
     const QStringList english = test::englishShown(*order, kNames + QStringList{QStringLiteral("Table 3")});
     EXPECT_TRUE(english.isEmpty()) << "English on T3's order:\n  " << english.join(QStringLiteral("\n  ")).toStdString();
+    auto* search = shownChild<QWidget>(*order, QStringLiteral("tableOrderSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->accessibleName(), t(QStringLiteral("Search items"))) << "the order's search field speaks no name";
 }
 
 INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, KitchenInALanguage, ::testing::Values("hi", "mr"));

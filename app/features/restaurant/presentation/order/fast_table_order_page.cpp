@@ -225,6 +225,7 @@ void FastTableOrderPage::build() {
     m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("tableOrderSearch"));
     m_search->setPlaceholderText(t(QStringLiteral("Code, name, barcode\u2026  e.g. 2*101")));
+    m_search->setAccessibleName(t(QStringLiteral("Search items")));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     m_search->setText(m_controller->query());
