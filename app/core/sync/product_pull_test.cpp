@@ -24,6 +24,19 @@ namespace {
 class ProductPullTest : public ::testing::Test {
 protected:
     // A product this counter changed at `stamp` and pushed since.
+    // A sale of p1 made here at the given time, taking its stock from previous to next.
+    static void saleOfP1(const char* id, double previous, double next, std::int64_t at) {
+        auto m = std::make_shared<StockMovementModel>();
+        m->id = id;
+        m->productId = "p1";
+        m->type = "sale";
+        m->quantity = previous - next;
+        m->previousStock = previous;
+        m->newStock = next;
+        m->createdAt = at;
+        StowboxDatabase::stockMovementBox().put(stowbox::Key(id), m);
+    }
+
     void store(const Product& product, std::int64_t stamp) {
         StowboxDatabase::productBox().put(stowbox::Key(product.id.toStdString()),
                                           std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
@@ -155,19 +168,8 @@ TEST_F(ProductPullTest, AStampOrVersionOfTheWrongKindRefusesTheRecord) {
 TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) {
     store({.id = "p1", .name = "Tea", .stock = 8}, 100);
     m_shop.meta.setLastPushMs(1'000);
-    const auto movement = [](const char* id, double previous, double next, std::int64_t at) {
-        auto m = std::make_shared<StockMovementModel>();
-        m->id = id;
-        m->productId = "p1";
-        m->type = "sale";
-        m->quantity = previous - next;
-        m->previousStock = previous;
-        m->newStock = next;
-        m->createdAt = at;
-        StowboxDatabase::stockMovementBox().put(stowbox::Key(id), m);
-    };
-    movement("pushed", 12, 10, 900);
-    movement("unsent", 10, 8, 1'100);
+    saleOfP1("pushed", 12, 10, 900);
+    saleOfP1("unsent", 10, 8, 1'100);
     // The server holds 10 after this device's pushed sale; the unsent sale of 2 is added back.
     pull({{"id", "p1"}, {"updated_at_ms", 2'000}, {"stock", 10}});
     EXPECT_EQ(stored("p1")->stock, 8);
@@ -180,23 +182,12 @@ TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) 
 TEST_F(ProductPullTest, TheKeptSumAddsBackWhatChangedHereSinceThePush) {
     store({.id = "p1", .name = "Tea", .stock = 5}, 100);
     m_shop.meta.setLastPushMs(1'000);
-    const auto movement = [](const char* id, double previous, double next, std::int64_t at) {
-        auto m = std::make_shared<StockMovementModel>();
-        m->id = id;
-        m->productId = "p1";
-        m->type = "sale";
-        m->quantity = previous - next;
-        m->previousStock = previous;
-        m->newStock = next;
-        m->createdAt = at;
-        StowboxDatabase::stockMovementBox().put(stowbox::Key(id), m);
-    };
-    movement("long-ago", 20, 12, 100);
-    movement("pushed", 12, 10, 900);
-    movement("unsent", 10, 8, 1'100);
-    movement("edited", 8, 6, 950);  // made before the push, changed here after it
+    saleOfP1("long-ago", 20, 12, 100);
+    saleOfP1("pushed", 12, 10, 900);
+    saleOfP1("unsent", 10, 8, 1'100);
+    saleOfP1("edited", 8, 6, 950);  // made before the push, changed here after it
     m_shop.meta.touch("stock", "edited", {.atMs = 1'200});
-    movement("theirs", 6, 5, 1'300);  // another counter's, pulled
+    saleOfP1("theirs", 6, 5, 1'300);  // another counter's, pulled
     m_shop.meta.stampFromServer("stock", "theirs", 1'300);
     ProductPull pull(m_shop.meta, m_pending, [this] { ++m_scheduled; }, &m_shop.queue);
     // The server holds 9 after this device's pushed sales and the other counter's; the unsent and
