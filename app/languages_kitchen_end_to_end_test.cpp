@@ -48,8 +48,8 @@ protected:
     // The names the fixture gives: the shop, the dish and the table.
     const QStringList kNames = {QStringLiteral("Ganesh Dhaba"), QStringLiteral("Masala tea")};
 
-    void expectNoEnglish(const char* where, QWidget& root) {
-        const QStringList english = test::englishShown(root, kNames);
+    void expectNoEnglish(const char* where, QWidget& root, const QStringList& alsoKept = {}) {
+        const QStringList english = test::englishShown(root, kNames + alsoKept);
         EXPECT_TRUE(english.isEmpty())
             << "English on " << where << ":\n  " << english.join(QStringLiteral("\n  ")).toStdString();
     }
@@ -133,15 +133,14 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
     ASSERT_NE(kitchen, nullptr);
     EXPECT_EQ(kitchen->accessibleName(), t(QStringLiteral("Kitchen")));
 
-    // T3's order: its menu tabs, its lines' count, its kitchen button and its search field's name.
+    // T3's order: its menu tabs, its lines' count, its Send KOT button and its search field's name.
     QWidget* t3 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_3"));
     ASSERT_NE(t3, nullptr) << "no T3 on the floor";
     test::clickInEventLoop(t3);
-    auto* order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"));
+    QWidget* order = nullptr;
     ASSERT_TRUE(waitInEventLoop([&] { return order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"), 0); }))
         << "T3 did not open its order";
-    const QStringList english = test::englishShown(*order, kNames + QStringList{QStringLiteral("Table 3")});
-    EXPECT_TRUE(english.isEmpty()) << "English on T3's order:\n  " << english.join(QStringLiteral("\n  ")).toStdString();
+    expectNoEnglish("T3's order", *order, {QStringLiteral("Table 3")});
     auto* search = shownChild<QWidget>(*order, QStringLiteral("tableOrderSearch"));
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->accessibleName(), t(QStringLiteral("Search items"))) << "the order's search field speaks no name";
