@@ -22,13 +22,19 @@ int millisecondsOf(time_t seconds, time_t microseconds) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-// Polls `fd` for `events`, again after a signal; > 0 when ready, 0 at the time-out, < 0 on error.
+// Makes a system call again for as long as a signal interrupts it, and gives its last result.
+template <class SystemCall>
+auto retriedOnSignal(SystemCall call) {
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) return result;
+    }
+}
+
+// Polls `fd` for `events`; > 0 when ready, 0 at the time-out, < 0 on error.
 int pollFor(int fd, short events, int timeoutMs) {
     pollfd one{fd, events, 0};
-    for (;;) {
-        const int ready = ::poll(&one, 1, timeoutMs);
-        if (ready >= 0 || errno != EINTR) return ready;
-    }
+    return retriedOnSignal([&] { return ::poll(&one, 1, timeoutMs); });
 }
 
 void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
@@ -56,12 +62,9 @@ public:
     bool awaitNextCall(int idleMs, int stopped) const {
         if (m_next < m_end) return true;
         std::array<pollfd, 2> watched{pollfd{m_socket, POLLIN, 0}, pollfd{stopped, POLLIN, 0}};
-        for (;;) {
-            const int ready = ::poll(watched.data(), watched.size(), idleMs);
-            if (ready < 0 && errno == EINTR) continue;
-            // A peer that closed is readable too: the library reads its end and lets it go.
-            return ready > 0 && watched[1].revents == 0 && watched[0].revents != 0;
-        }
+        const int ready = retriedOnSignal([&] { return ::poll(watched.data(), watched.size(), idleMs); });
+        // A peer that closed is readable too: the library reads its end and lets it go.
+        return ready > 0 && watched[1].revents == 0 && watched[0].revents != 0;
     }
 
     bool is_readable() const override { return m_next < m_end || pollFor(m_socket, POLLIN, m_readTimeoutMs) > 0; }
@@ -83,10 +86,7 @@ public:
 
     ssize_t write(const char* from, size_t size) override {
         if (!is_writable()) return -1;
-        for (;;) {
-            const ssize_t sent = ::send(m_socket, from, size, MSG_NOSIGNAL);
-            if (sent >= 0 || errno != EINTR) return sent;
-        }
+        return retriedOnSignal([&] { return ::send(m_socket, from, size, MSG_NOSIGNAL); });
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { peerOrSelf(false, ip, port); }
@@ -95,10 +95,7 @@ public:
 
 private:
     ssize_t receive(char* into, size_t size) const {
-        for (;;) {
-            const ssize_t got = ::recv(m_socket, into, size, 0);
-            if (got >= 0 || errno != EINTR) return got;
-        }
+        return retriedOnSignal([&] { return ::recv(m_socket, into, size, 0); });
     }
 
     void peerOrSelf(bool self, std::string& ip, int& port) const {
