@@ -311,10 +311,19 @@ CREATE TABLE stock_floors (
 CREATE INDEX stock_floors_by_time ON stock_floors (shop_id, created_ms);
 )sql";
 
+// Who a record's last change came from, when the server kept it as that counter sent it: that
+// counter's pulls pass it by, as it holds the record already. Empty where the server changed what
+// it was sent (a number given, a stamp from a clock ahead, a stock it counts otherwise, a merge), and
+// for every record written before this column, so such a change still goes back to its counter.
+constexpr std::string_view kRecordsSentAsKept = R"sql(
+ALTER TABLE records ADD COLUMN sent_by BIGINT;
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
                                  {7, kGuestOrders},  {8, kWhatsAppBills},
-                                 {9, kShopDeletions}, {10, kLabelDesigns}, {11, kStockFloors}};
+                                 {9, kShopDeletions}, {10, kLabelDesigns}, {11, kStockFloors},
+                                 {12, kRecordsSentAsKept}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

@@ -115,11 +115,14 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, c
               std::vector<SqlRows>& alongsideRows) {
     const bool whole = query.sinceMs <= 0 && query.cursor <= 0;
     std::vector<SqlStatement> reads = {{"SELECT change_seq FROM shops WHERE id = ?", {shopId}}, adminLabelTemplatesQuery(shopId)};
+    // Handing a counter back what it just pushed cost each of its pulls the records of its last push.
+    static const std::string kNotItsOwn = "AND (r.sent_by IS NULL OR r.sent_by <> ?) ";
     if (query.cursor > 0)
-        reads.push_back({std::string(kRecordsWithExtras) + "AND r.seq > ? ORDER BY r.seq LIMIT ?", {shopId, query.cursor, kChangesPerPull}});
+        reads.push_back({std::string(kRecordsWithExtras) + kNotItsOwn + "AND r.seq > ? ORDER BY r.seq LIMIT ?",
+                         {shopId, query.sessionId, query.cursor, kChangesPerPull}});
     else if (!whole)
-        reads.push_back({std::string(kRecordsWithExtras) + "AND r.changed_ms > ? ORDER BY r.seq LIMIT ?",
-                         {shopId, query.sinceMs, kChangesPerPull}});
+        reads.push_back({std::string(kRecordsWithExtras) + kNotItsOwn + "AND r.changed_ms > ? ORDER BY r.seq LIMIT ?",
+                         {shopId, query.sessionId, query.sinceMs, kChangesPerPull}});
     const std::size_t own = reads.size();
     reads.insert(reads.end(), alongside.begin(), alongside.end());
     std::vector<SqlRows> read = sql.execAll(reads);

@@ -16,6 +16,9 @@ struct PullQuery {
     std::int64_t sinceMs = 0;
     std::int64_t cursor = 0;
     bool fast = false;  // a new counter's first pull: the newest bills and movements, the rest paged
+    // The pulling counter's session: the changes after a cursor or a time leave out those it made
+    // itself that the server kept as it sent them. A whole shop carries everything.
+    std::int64_t sessionId = 0;
 };
 
 // Where the older bills and movements of a fast first pull continue: before these (time, id).

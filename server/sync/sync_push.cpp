@@ -46,9 +46,16 @@ bool sameContent(const Json& a, const Json& b, const std::set<std::string>& igno
     return ownOfA == ownOfB;
 }
 
-const std::string kInsertRecord =
+const std::string kRecordColumns =
     "INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
-    "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) ";
+    "created_ms, sent_by) ";
+const std::string kInsertRecord = kRecordColumns + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) ";
+// A product's stock is the server's count, not the copy's: the product is kept as its counter sent
+// it only where that count, this push's movements counted in (they are written first), is the
+// stock the counter sent. One held at the floor, or moved by another counter since, goes back.
+const std::string kInsertProduct = kRecordColumns +
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT CAST(? AS BIGINT) FROM product_stock "
+                                   "WHERE shop_id = ? AND product_id = ? AND stock = ?)) ON CONFLICT (shop_id, entity, id) ";
 // A sale that leaves the stock at or above zero, nearly every one; it moves nothing otherwise.
 const std::string kSaleThatKeepsStock =
     "UPDATE product_stock SET stock = stock + ? WHERE shop_id = ? AND product_id = ? AND stock + ? >= 0 RETURNING stock";
@@ -158,32 +165,39 @@ private:
     }
 
     // A tombstone keeps the age its record had.
-    static const std::string& insertOrUpdate() {
-        static const std::string text =
-            kInsertRecord +
-            "DO UPDATE SET version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
-            "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
-            "session_id = excluded.session_id, "
-            "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END";
-        return text;
+    static std::string insertOrUpdate(const std::string& insert) {
+        return insert +
+               "DO UPDATE SET version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
+               "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
+               "session_id = excluded.session_id, sent_by = excluded.sent_by, "
+               "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END";
     }
     static const std::string& insertIfNew() {
         static const std::string text = kInsertRecord + "DO NOTHING RETURNING seq";
         return text;
     }
 
-    // The values of a record written as the shop's next change, which it takes.
+    // The values of a record written as the shop's next change, which it takes; `asSent` when it is
+    // kept as its counter sent it.
     SqlParams putValues(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
-                        const Json& payload) {
+                        const Json& payload, bool asSent) {
         return {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
                 payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session,
-                jsonInteger(payload, "created_at_ms")};
+                jsonInteger(payload, "created_at_ms"), asSent ? SqlValue(m_session) : SqlValue(nullptr)};
     }
 
-    // Writes the record at `version` as the shop's next change.
+    // Writes the record at `version` as the shop's next change. `sent` is the copy its counter sent
+    // where the record is kept as that copy stands, and none where the server changed it.
     void put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
-             const Json& payload) {
-        m_sql.execLater(insertOrUpdate(), putValues(entity, id, version, stamp, deleted, payload));
+             const Json& payload, const Json* sent) {
+        static const std::string kRecord = insertOrUpdate(kInsertRecord);
+        static const std::string kProduct = insertOrUpdate(kInsertProduct);
+        const bool weighsStock = sent && entity == "product" && !deleted;
+        const bool asSent = sent && (!weighsStock || (sent->contains("stock") && (*sent)["stock"].is_number()));
+        SqlParams values = putValues(entity, id, version, stamp, deleted, payload, asSent);
+        const bool product = weighsStock && asSent;
+        if (product) values.insert(values.end(), {m_shop, id, jsonNumber(*sent, "stock")});
+        m_sql.execLater(product ? kProduct : kRecord, values);
         noteVersion(entity, id, version);
     }
 
@@ -314,7 +328,7 @@ private:
                    {m_shop, id, jsonText(incoming, "image_b64")});
         // The photo is news of its product: its next version, so counters fetch the photo.
         if (stored) put("product", id, stored->version + 1, std::max(stored->stampMs, trustedStamp(stampOf(incoming), m_now)),
-                        stored->deleted, stored->payload);
+                        stored->deleted, stored->payload, nullptr);
     }
 
     // The stored copy read ahead, taken once, by the first record of its id: a later one of the
@@ -357,7 +371,8 @@ private:
         inserts.reserve(run.size());
         for (const Json* incoming : run) {
             const std::int64_t stamp = trustedStamp(stampOf(*incoming), m_now);
-            inserts.push_back({insertIfNew(), putValues("stock", jsonText(*incoming, "id"), 1, stamp, false, storedPayload(*incoming, stamp))});
+            inserts.push_back({insertIfNew(), putValues("stock", jsonText(*incoming, "id"), 1, stamp, false, storedPayload(*incoming, stamp),
+                                                        stamp == stampOf(*incoming))});
         }
         const std::vector<SqlRows> inserted = m_sql.execAll(inserts);
         std::vector<const Json*> written;
@@ -443,7 +458,9 @@ private:
             const std::string product = jsonText(incoming, "product_id");
             m_pushedStock[product] += moveStock(product, deltaOf(incoming), incoming);
         }
-        put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload);
+        // A bill given its number, or a stamp from a clock ahead, goes back to its counter as kept.
+        const bool asSent = stamp == stampOf(incoming) && jsonText(payload, "bill_no") == jsonText(incoming, "bill_no");
+        put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload, asSent ? &incoming : nullptr);
     }
 
     void writeShop(const Json& shop) {
@@ -458,7 +475,8 @@ private:
         Json payload = shop;
         payload.erase("base_version");
         payload.erase("version");
-        put("shop", "main", stored ? stored->version + 1 : 1, trustedStamp(stampOf(shop), m_now), false, payload);
+        const std::int64_t stamp = trustedStamp(stampOf(shop), m_now);
+        put("shop", "main", stored ? stored->version + 1 : 1, stamp, false, payload, stamp == stampOf(shop) ? &shop : nullptr);
         if (const std::string name = jsonText(shop, "name"); !name.empty())
             m_sql.execLater("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
     }
@@ -469,7 +487,7 @@ private:
         const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "restaurant", "main");
         Json floor = stored ? stored->payload : Json::object();
         if (!mergeFloor(floor, pushed, m_now)) return;
-        put("restaurant", "main", stored ? stored->version + 1 : 1, jsonInteger(floor, "updated_at_ms"), false, floor);
+        put("restaurant", "main", stored ? stored->version + 1 : 1, jsonInteger(floor, "updated_at_ms"), false, floor, nullptr);
     }
 
     // One record of the shop (its settings) that the later change wins.
@@ -483,7 +501,7 @@ private:
         Json payload = incoming;
         payload.erase("base_version");
         payload.erase("version");
-        put(entity, "main", stored ? stored->version + 1 : 1, stamp, false, payload);
+        put(entity, "main", stored ? stored->version + 1 : 1, stamp, false, payload, stamp == stampOf(incoming) ? &incoming : nullptr);
     }
 
     SqlConnection& m_sql;

@@ -113,7 +113,10 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         if (!call.origin.empty()) alongside.push_back(menuSlugQuery(in->shopId));
         std::vector<SqlRows> read;
         body = readPull(sql, in->shopId,
-                        {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor"), .fast = call.queryValue("fast") == "1"},
+                        {.sinceMs = sinceMs,
+                         .cursor = queryNumber(call, "cursor"),
+                         .fast = call.queryValue("fast") == "1",
+                         .sessionId = in->sessionId},
                         alongside, read);
         Json peers = Json::array();
         for (const SqlRow& row : read.at(0)) {

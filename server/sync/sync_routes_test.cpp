@@ -101,6 +101,51 @@ TEST_P(SyncRoutesTest, AnotherCounterPullsEachChangedRecordOnceAsItStandsAfterIt
     ASSERT_EQ(pull(counterB, changes.body["next_cursor"]).body["peer_devices"].size(), 1u);
 }
 
+// A counter's pull leaves out what it pushed itself where the server kept it as sent, and hands it
+// back what the server changed: a bill's number, a stamp from a clock ahead, a stock counted with
+// another counter's sale. The other counter takes all of it.
+TEST_P(SyncRoutesTest, ACounterIsHandedBackOnlyWhatTheServerChangedOfItsOwnPush) {
+    push(counterA, {{"products", {product("p1", "Tea", 10, 0, 10), product("p2", "Rice", 60, 0, 5)}}});
+    const std::int64_t cursorA = pull(counterA, 0, 0).body["next_cursor"];
+    const std::int64_t cursorB = pull(counterB, 0, 0).body["next_cursor"];
+    const std::int64_t before = rig.nowMs();
+    rig.advanceClock(1'000);
+    // B sells two of p2, which A has not pulled when it sells one of each.
+    ASSERT_EQ(push(counterB, {{"stock_movements", {movement("mb", "p2", "sale", 2)}}, {"products", {product("p2", "Rice", 60, 1, 3)}}})
+                  .status,
+              200);
+    Json ahead = {{"id", "c2"}, {"name", "Ravi"}, {"base_version", 0}, {"updated_at_ms", rig.nowMs() + 10 * 60 * 1000}};
+    const Answer pushed = push(counterA, {{"stock_movements", {movement("ma", "p1", "sale", 1), movement("ma2", "p2", "sale", 1)}},
+                                          {"products", {product("p1", "Tea", 10, 1, 9), product("p2", "Rice", 60, 1, 4)}},
+                                          {"bills", {bill("b1", "INV-A1B2-0007", 70)}},
+                                          {"customers", {{{"id", "c1"}, {"name", "Sunita"}, {"base_version", 0}, {"updated_at_ms", kJanuary}},
+                                                         ahead}}});
+    ASSERT_EQ(pushed.status, 200) << pushed.bytes;
+    ASSERT_TRUE(pushed.body["conflicts"].empty()) << pushed.bytes;
+
+    const auto idsOf = [](const Answer& pulled) {
+        std::vector<std::string> ids;
+        for (const Json& event : pulled.body["events"]) ids.push_back(event["entity_id"]);
+        return ids;
+    };
+    const struct {
+        const char* name;
+        Answer pulled;
+    } kPullsOfA[] = {{"after its cursor", pull(counterA, cursorA)}, {"after a time", pull(counterA, 0, before)}};
+    for (const auto& [name, pulled] : kPullsOfA) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(pulled.status, 200) << pulled.bytes;
+        EXPECT_EQ(idsOf(pulled), (std::vector<std::string>{"mb", "p2", "b1", "c2"})) << pulled.bytes;
+        std::map<std::string, Json> payloads;
+        for (const Json& event : pulled.body["events"]) payloads[event["entity_id"]] = event["payload"];
+        EXPECT_EQ(payloads["p2"]["stock"], 5 - 2 - 1);
+        EXPECT_EQ(payloads["b1"]["bill_no"], "INV/25-26/0001");
+        EXPECT_EQ(payloads["c2"]["updated_at_ms"], rig.nowMs() + 5 * 60 * 1000);
+    }
+    const Answer pulledByB = pull(counterB, cursorB);
+    EXPECT_EQ(idsOf(pulledByB), (std::vector<std::string>{"ma", "ma2", "p1", "p2", "b1", "c1", "c2"})) << pulledByB.bytes;
+}
+
 // A pull that takes nothing is noted without a sync of the disk; the other counters still see
 // when it was made, as they weigh whether a counter has seen their last sales.
 TEST_P(SyncRoutesTest, APullThatTakesNothingStillTellsTheOtherCountersWhenItWasMade) {
