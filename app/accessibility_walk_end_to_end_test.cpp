@@ -1,8 +1,8 @@
 // Every main page of the program as a screen reader meets it: each control that takes the focus
 // has a name to speak. Walked through the program's own accessibility
 // interfaces, page by page from the side navigation after the owner's sign-in, then through a
-// sale: the counter with a line, the checkout and its discount sheet, the saved bill; and a new
-// shop's sign-up from the welcome by its OTP. A catalogue
+// sale: the counter with a line, the checkout and its discount sheet, the saved bill; a
+// restaurant's floor and a table's order; and a new shop's sign-up from the welcome by its OTP. A catalogue
 // tile is a button the reader can press.
 #include <gtest/gtest.h>
 
@@ -25,12 +25,14 @@
 #include "tests/support/event_loop_click.h"
 #include "tests/support/nameless_controls.h"
 #include "tests/support/program_rig.h"
+#include "tests/support/running_table_shop.h"
 #include "tests/support/side_navigation.h"
 
 namespace morvane {
 namespace {
 
 using test::shownChild;
+using test::waitInEventLoop;
 using Json = nlohmann::ordered_json;
 
 class AccessibilityWalk : public ::testing::Test, public test::ProgramRig {
@@ -118,6 +120,59 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
     for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("saved bill: ") + control);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n"
                                   << faults.join(u'\n').toStdString();
+}
+
+// A restaurant's floor, a table's sheet of actions, the seating of a free table and a running
+// table's order: every control is named, the glyph buttons say what they do and for which table
+// or dish, and an opened order starts at its item search rather than on the side navigation.
+TEST_F(AccessibilityWalk, TheFloorAndATablesOrderSayWhatEachControlIsAndTheOrderStartsAtItsSearch) {
+    answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
+    startOnShop({test::masalaTea()}, test::restaurantWithARunningTable("en"));
+    signIn();
+    QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(test::openFromSideNavigation(window, QStringLiteral("more_tables"))) << "no floor in the side navigation";
+    QWidget* floor = shownChild<QWidget>(window, QStringLiteral("tableFloorPage"));
+    ASSERT_NE(floor, nullptr);
+    QWidget* t3 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_3"));
+    QWidget* t4 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_4"));
+    ASSERT_NE(t3, nullptr);
+    ASSERT_NE(t4, nullptr);
+    QStringList faults;
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("floor: ") + control);
+    QWidget* options = shownChild<QWidget>(*t4, QStringLiteral("floorTableMore"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->accessibleName(), QStringLiteral("Options for Table 4"));
+
+    test::clickInEventLoop(options);
+    QWidget* sheet = shownChild<QWidget>(window, QStringLiteral("tableDetail"));
+    ASSERT_NE(sheet, nullptr) << "T4's options opened no sheet";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("T4's sheet: ") + control);
+    QWidget* start = shownChild<QWidget>(*sheet, QStringLiteral("tableSheet_start"));
+    ASSERT_NE(start, nullptr);
+    test::clickInEventLoop(start);
+    QWidget* seating = shownChild<QWidget>(window, QStringLiteral("startTable"));
+    ASSERT_NE(seating, nullptr) << "Open table asked nothing of the guests";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("T4's seating: ") + control);
+    auto* fewer = shownChild<QWidget>(*seating, QStringLiteral("startGuestsMinus"));
+    ASSERT_NE(fewer, nullptr);
+    EXPECT_EQ(fewer->accessibleName(), QStringLiteral("Decrease Guests"));
+    QTest::keyClick(seating, Qt::Key_Escape);
+    ASSERT_TRUE(waitInEventLoop([&] { return !shownChild<QWidget>(window, QStringLiteral("startTable"), 0); }));
+
+    test::clickInEventLoop(t3);
+    QWidget* order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"));
+    ASSERT_NE(order, nullptr) << "T3 did not open its order";
+    QWidget* search = shownChild<QWidget>(*order, QStringLiteral("tableOrderSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(waitInEventLoop([&] { return QApplication::focusWidget() == search; }))
+        << "the focus is on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    ASSERT_NE(shownChild<QWidget>(*order, QStringLiteral("tableOrderLess")), nullptr) << "T3's line is not shown";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("T3's order: ") + control);
+    const QStringList spoken = {shownChild<QWidget>(*order, QStringLiteral("tableOrderLess"))->accessibleName(),
+                                shownChild<QWidget>(*order, QStringLiteral("tableOrderMore"))->accessibleName()};
+    EXPECT_EQ(spoken, (QStringList{QStringLiteral("One less Masala tea"), QStringLiteral("One more Masala tea")}));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
 }
 
 TEST_F(AccessibilityWalk, ACatalogueTileIsAButtonAScreenReaderPressesAndSaysWhenItCannotBeSold) {

@@ -5,7 +5,6 @@
 // Driven through the whole program as a person drives it, against the stand-in server.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QTest>
 
 #include "core/i18n/app_language_settings.h"
@@ -14,16 +13,14 @@
 #include "features/kitchen/data/kds_server.h"
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
 #include "features/kitchen/presentation/pages/kds_external_app.h"
-#include "features/restaurant/data/restaurant_store.h"
-#include "features/restaurant/domain/table_json.h"
 #include "tests/support/english_on_screen.h"
 #include "tests/support/event_loop_click.h"
 #include "tests/support/program_rig.h"
+#include "tests/support/running_table_shop.h"
 
 namespace morvane {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using test::shownChild;
 using test::waitInEventLoop;
 
@@ -56,29 +53,8 @@ protected:
 
     // A restaurant in the language with T3 running two teas, whose ticket went to the kitchen.
     void startWithATicketInTheKitchen() {
-        const QDateTime sent = QDateTime::currentDateTime().addSecs(-120);
-        const TableSession running{
-            .id = "s-t3", .tableId = "tbl_3", .tableLabel = "T3", .openedAt = sent, .updatedAt = sent,
-            .guestCount = 2,
-            .lines = {TableOrderLine{.lineId = "l1", .productId = "p-tea", .name = "Masala tea", .price = 30,
-                                     .quantity = 2, .kotSentQty = 2}},
-            .kots = {KotTicket{.id = "k1", .kotNumber = 1, .createdAt = sent,
-                               .lines = {KotTicketLine{.lineId = "l1", .productId = "p-tea", .name = "Masala tea",
-                                                       .quantity = 2}},
-                               .printStatus = KotPrintStatus::printed}}};
-        const DiningTable t3{.id = "tbl_3", .label = "T3", .sortOrder = 3, .status = TableStatus::runningOrder,
-                             .activeSessionId = running.id};
-        const DiningTable t4{.id = "tbl_4", .label = "T4", .capacity = 4, .sortOrder = 4,
-                             .status = TableStatus::available};
         answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
-        startOnShop({{.id = "p-tea", .name = "Masala tea", .price = 30, .stock = 100}},
-                    {{"app_language_v1", stowbox::Value(std::string(GetParam()))},
-                     {"app_language_user_choice_v1", stowbox::Value(true)},
-                     {"restaurant_mode_enabled", stowbox::Value(true)},
-                     {"business_type_v1", stowbox::Value("restaurant")},
-                     {RestaurantStore::kTablesKey, stowbox::Value(Json::array({diningTableToJson(t3), diningTableToJson(t4)}).dump())},
-                     {RestaurantStore::kSessionsKey, stowbox::Value(Json::array({tableSessionToJson(running)}).dump())},
-                     {RestaurantStore::kSeededKey, stowbox::Value(true)}});
+        startOnShop({test::masalaTea()}, test::restaurantWithARunningTable(GetParam()));
         signIn();
     }
 };
@@ -107,9 +83,10 @@ TEST_P(KitchenInALanguage, TheKitchenScreenAndTheDisplayWindowShowNoEnglish) {
 
 }
 
-// The floor's filter chips, a running table's state and a free table's seats, and the kitchen
-// button's spoken name.
-TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
+// The whole floor: its filter chips, the tables' captions, a running table's state and a free
+// table's seats, and what the kitchen button and each table's options button speak; a table's
+// sheet of actions; and a table's order, where the focus lands on its search.
+TEST_P(KitchenInALanguage, TheFloorAndATablesOrderShowNoEnglish) {
     ASSERT_NO_FATAL_FAILURE(startWithATicketInTheKitchen());
     QWidget* tablesTile = dashboardTile(QStringLiteral("Tables"));
     ASSERT_NE(tablesTile, nullptr) << "no Tables tile on a restaurant's dashboard";
@@ -118,20 +95,23 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
     ASSERT_NE(floor, nullptr) << "the tile did not open the floor";
     ASSERT_TRUE(waitInEventLoop([&] { return shownChild<QWidget>(*floor, QStringLiteral("floorFilter_bill"), 0); }))
         << "the floor shows no filter chips";
-    // The tables' captions ("Table 3" of a table the staff named T3) are left out here.
-    QList<QWidget*> shownTexts;
-    for (const char* name : {"floorFilter_all", "floorFilter_available", "floorFilter_running", "floorFilter_bill"})
-        shownTexts.append(shownChild<QWidget>(*floor, QLatin1String(name)));
-    for (QWidget* line : floor->findChildren<QWidget*>(QStringLiteral("floorTileLine"))) shownTexts.append(line);
-    for (QWidget* line : floor->findChildren<QWidget*>(QStringLiteral("floorCardStatus"))) shownTexts.append(line);
-    ASSERT_GE(shownTexts.size(), 5) << "the floor shows no chips or no table's state";
-    for (QWidget* shown : shownTexts) {
-        ASSERT_NE(shown, nullptr) << "a filter chip is missing";
-        expectNoEnglish(qPrintable(shown->objectName()), *shown);
-    }
+    expectNoEnglish("the floor", *floor);
     auto* kitchen = shownChild<QWidget>(*floor, QStringLiteral("floorKitchen"));
     ASSERT_NE(kitchen, nullptr);
     EXPECT_EQ(kitchen->accessibleName(), t(QStringLiteral("Kitchen")));
+
+    // T4's sheet of actions, from its options button.
+    QWidget* t4 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_4"));
+    ASSERT_NE(t4, nullptr) << "no T4 on the floor";
+    QWidget* options = shownChild<QWidget>(*t4, QStringLiteral("floorTableMore"));
+    ASSERT_NE(options, nullptr);
+    test::clickInEventLoop(options);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitInEventLoop([&] { return sheet = shownChild<QWidget>(window, QStringLiteral("tableDetail"), 0); }))
+        << "T4's options opened no sheet";
+    expectNoEnglish("T4's sheet", *sheet);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(waitInEventLoop([&] { return !shownChild<QWidget>(window, QStringLiteral("tableDetail"), 0); }));
 
     // T3's order: its menu tabs, its lines' count, its Send KOT button and its search field's name.
     QWidget* t3 = shownChild<QWidget>(*floor, QStringLiteral("floorTable_tbl_3"));
@@ -140,7 +120,7 @@ TEST_P(KitchenInALanguage, TheFloorShowsNoEnglish) {
     QWidget* order = nullptr;
     ASSERT_TRUE(waitInEventLoop([&] { return order = shownChild<QWidget>(window, QStringLiteral("fastTableOrderPage"), 0); }))
         << "T3 did not open its order";
-    expectNoEnglish("T3's order", *order, {QStringLiteral("Table 3")});
+    expectNoEnglish("T3's order", *order);
     auto* search = shownChild<QWidget>(*order, QStringLiteral("tableOrderSearch"));
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->accessibleName(), t(QStringLiteral("Search items"))) << "the order's search field speaks no name";

@@ -80,13 +80,14 @@ QString KitchenTicketLayout::normalizeOrderType(const QString& orderType, const 
 QString KitchenTicketLayout::formatKotLocation(const QString& normalizedOrderType, const QString& tableLabel) {
     const QString label = tableLabel.trimmed();
     if (label.isEmpty())
-        return normalizedOrderType == QLatin1String("DINE-IN") ? QStringLiteral("TABLE —") : QStringLiteral("TOKEN —");
+        return normalizedOrderType == QLatin1String("DINE-IN") ? t(QStringLiteral("TABLE —")) : t(QStringLiteral("TOKEN —"));
     if (normalizedOrderType == QLatin1String("TAKEAWAY") || normalizedOrderType == QLatin1String("TOKEN")) {
         const QString upper = label.toUpper();
-        return startsWithToken(upper) ? upper : QStringLiteral("TOKEN ") + label;
+        return startsWithToken(upper) ? upper : t(QStringLiteral("TOKEN %1")).arg(label);
     }
-    const QString caption = tableCaption(label).toUpper();
-    return caption.startsWith(QLatin1String("TABLE")) ? caption : QStringLiteral("TABLE ") + caption;
+    // The word alone names no table of its own.
+    if (tableCaption(label) == u"Table") return t(QStringLiteral("TABLE"));
+    return t(QStringLiteral("TABLE %1")).arg(tableDetail(label).toUpper());
 }
 
 QStringList KitchenTicketLayout::wrapWords(const QString& text, int width) {
@@ -112,20 +113,34 @@ QStringList KitchenTicketLayout::wrapWords(const QString& text, int width) {
     return lines.isEmpty() ? QStringList{text} : lines;
 }
 
-QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket& ticket,
-                                        const KitchenTicketOptions& options) {
-    const QList<KotTicketLine>& lines = options.linesOverride ? *options.linesOverride : ticket.lines;
-    const bool devanagari = AppLanguageSettings::current().usesDevanagari();
+namespace {
+
+const QList<KotTicketLine>& printedLines(const KotTicket& ticket, const KitchenTicketOptions& options) {
+    return options.linesOverride ? *options.linesOverride : ticket.lines;
+}
+
+EscPosBuilderOptions ticketBuilderOptions(const KotTicket& ticket, const KitchenTicketOptions& options) {
+    const QList<KotTicketLine>& lines = printedLines(ticket, options);
     const bool anyWide = std::any_of(lines.begin(), lines.end(), [](const KotTicketLine& line) {
         return needsThermalRaster(line.name) || needsThermalRaster(line.note);
     });
-    EscPosBuilder builder(paper, {.forceRasterText = devanagari || anyWide});
+    return {.forceRasterText = AppLanguageSettings::current().usesDevanagari() || anyWide};
+}
+
+// The ticket's headings are in the language of the screens, which the kitchen's slips follow as
+// receipts do.
+void drawTicket(EscPosBuilder& builder, PrinterPaperSize paper, const KotTicket& ticket,
+                const KitchenTicketOptions& options) {
+    const QList<KotTicketLine>& lines = printedLines(ticket, options);
+    const bool devanagari = AppLanguageSettings::current().usesDevanagari();
     const int width = paperCharsPerLine(paper);
 
-    const QString orderType = normalizeOrderType(options.orderType, options.tableLabel);
-    const QString location = formatKotLocation(orderType, options.tableLabel);
+    const QString orderType = KitchenTicketLayout::normalizeOrderType(options.orderType, options.tableLabel);
+    const QString location = KitchenTicketLayout::formatKotLocation(orderType, options.tableLabel);
     const QString number = QString::number(ticket.kotNumber).rightJustified(4, QLatin1Char('0'));
-    const QString time = QLocale::c().toString(ticket.createdAt.toLocalTime(), QStringLiteral("dd/MM hh:mm AP"));
+    // The 24-hour clock in Hindi and Marathi, as on their receipts: it needs no English AM or PM.
+    const QString time = QLocale::c().toString(ticket.createdAt.toLocalTime(), devanagari ? QStringLiteral("dd/MM HH:mm")
+                                                                                         : QStringLiteral("dd/MM hh:mm AP"));
 
     builder.init();
     builder.align(EscPosAlign::center);
@@ -139,8 +154,8 @@ QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket&
 
     builder.align(EscPosAlign::left);
     builder.bold(true);
-    QString heading = QStringLiteral("KOT #") + number;
-    if (moved) heading = t("FROM") + QLatin1Char(' ') + formatKotLocation(orderType, options.movedFrom);
+    QString heading = QStringLiteral("KOT #%1").arg(number);
+    if (moved) heading = t(QStringLiteral("FROM %1")).arg(KitchenTicketLayout::formatKotLocation(orderType, options.movedFrom));
     else if (!options.ticketNo.trimmed().isEmpty()) heading = options.ticketNo.trimmed();
     builder.lineLeftRight(heading, location);
     builder.bold(false);
@@ -148,9 +163,10 @@ QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket&
         writeProminentToken(builder, options.tokenNo);
         builder.align(EscPosAlign::left);
     }
-    builder.lineLeftRight(orderType, time);
+    // The type is one of the normalised codes or the order screen's own, looked up as it stands.
+    builder.lineLeftRight(t(orderType), time);
     if (const QString waiter = options.waiterName.trimmed(); !waiter.isEmpty())
-        builder.text(t("Staff") + QStringLiteral(": ") + waiter);
+        builder.text(t(QStringLiteral("Staff: %1")).arg(waiter));
     builder.separator();
 
     for (const KotTicketLine& line : lines) {
@@ -159,7 +175,22 @@ QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket&
     }
     builder.separator();
     builder.cut(2);
+}
+
+}  // namespace
+
+QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket& ticket,
+                                        const KitchenTicketOptions& options) {
+    EscPosBuilder builder(paper, ticketBuilderOptions(ticket, options));
+    drawTicket(builder, paper, ticket, options);
     return builder.bytes();
+}
+
+QStringList KitchenTicketLayout::lines(PrinterPaperSize paper, const KotTicket& ticket,
+                                       const KitchenTicketOptions& options) {
+    EscPosBuilder builder(paper, ticketBuilderOptions(ticket, options));
+    drawTicket(builder, paper, ticket, options);
+    return builder.lines();
 }
 
 }  // namespace morvane

@@ -35,11 +35,15 @@ public:
     // needs it; it always uses the normal text size, whatever the bill font. Every slip ends with
     // a cut, so two tickets never run into one another on the kitchen's paper.
     static QByteArray compose(PrinterPaperSize paper, const KotTicket& ticket, const KitchenTicketOptions& options);
+    // The texts of that ticket's lines (EscPosBuilder::lines): what a Hindi or Marathi ticket,
+    // drawn as pictures, says.
+    static QStringList lines(PrinterPaperSize paper, const KotTicket& ticket, const KitchenTicketOptions& options);
 
     // "DINE-IN", "TAKEAWAY", "TOKEN" or the order type in capitals; an empty type is decided by
     // the table label.
     static QString normalizeOrderType(const QString& orderType, const QString& tableLabel);
-    // "TABLE 5", "TOKEN 12", or "TABLE —" / "TOKEN —" without a label; for a normalised order type.
+    // "TABLE 5", "TOKEN 12", or "TABLE —" / "TOKEN —" without a label, in the language of the
+    // screens; for a normalised order type.
     static QString formatKotLocation(const QString& normalizedOrderType, const QString& tableLabel);
     // Greedy word wrap in which a word longer than the width is cut into pieces of the width.
     static QStringList wrapWords(const QString& text, int width);

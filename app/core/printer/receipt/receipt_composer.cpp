@@ -57,10 +57,10 @@ QByteArray ReceiptComposer::composeTokenSlip(const QString& billNo, const QStrin
     if (const QString name = shopName.trimmed(); !name.isEmpty()) builder.text(name);
     writeProminentToken(builder, tokenNo);
     if (const QString number = billNo.trimmed(); !number.isEmpty()) {
-        builder.text(t("Bill") + QStringLiteral(": ") + number);
+        builder.text(t(QStringLiteral("Bill: %1")).arg(number));
         if (SyncIds::isProvisional(number)) builder.text(t("PROVISIONAL — joins the shop series on sync"));
     }
-    if (!tableLabel.trimmed().isEmpty()) builder.text(t("Table") + QStringLiteral(": ") + tableDetail(tableLabel));
+    if (!tableLabel.trimmed().isEmpty()) builder.text(t(QStringLiteral("Table: %1")).arg(tableDetail(tableLabel)));
     builder.cut(2);
     return builder.bytes();
 }

@@ -740,6 +740,43 @@ TEST_F(KitchenTicketTest, InMarathiTheWholeTicketIsABitmapAndNothingIsCut) {
     })));
 }
 
+// A kitchen that reads Hindi or Marathi gets every heading of its slips in that language: the
+// table, the order's type, the move and the staff, where they printed "TABLE 5" and "DINE-IN"
+// beside the language's own title.
+TEST_F(KitchenTicketTest, AHindiOrMarathiTicketSaysNothingInEnglishButNamesAndCodes) {
+    struct Case {
+        const char* name;
+        KitchenTicketOptions options;
+    };
+    const Case cases[] = {
+        {"a table's ticket", {.stationName = "Tandoor", .tableLabel = "T5", .tokenNo = "12", .waiterName = "Ravi"}},
+        {"a takeaway", {.orderType = "Parcel", .tableLabel = "7"}},
+        {"a takeaway without a token", {.orderType = "TAKEAWAY"}},
+        {"a table with no label", {.orderType = "DINE-IN"}},
+        {"a move slip", {.tableLabel = "T5", .movedFrom = "T3"}},
+        {"a void slip", {.tableLabel = "Patio", .voidSlip = true}},
+    };
+    const QStringList kept = {QStringLiteral("Paneer tikka"), QStringLiteral("TANDOOR"), QStringLiteral("Ravi"),
+                              QStringLiteral("PATIO"), QStringLiteral("less spicy")};
+    for (const AppLang::Value lang : {AppLang::hi, AppLang::mr}) {
+        AppLanguageSettings::listenable().setValue(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(AppLang(lang).code().toStdString() + " " + c.name);
+            const QStringList lines = KitchenTicketLayout::lines(
+                PrinterPaperSize::mm58, ticket({kotLine("Paneer tikka", 2, "less spicy")}), c.options);
+            ASSERT_GE(lines.size(), 4) << "the ticket says too little";
+            for (const QString& text : lines)
+                EXPECT_FALSE(test::holdsEnglish(text, kept)) << text.toStdString();
+        }
+    }
+    // The table and the type as the kitchen reads them, on the clock that needs no AM or PM.
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    const QStringList lines =
+        KitchenTicketLayout::lines(PrinterPaperSize::mm58, ticket({kotLine("Chai", 1)}), {.tableLabel = "T5"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("KOT #0007 टेबल 5"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("डाइन-इन 05/03 09:05"))) << lines.join('|').toStdString();
+}
+
 // The first column with ink: where a drawn line's text begins.
 int inkLeft(const QImage& image) {
     for (int x = 0; x < image.width(); ++x)

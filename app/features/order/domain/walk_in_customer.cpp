@@ -5,7 +5,9 @@
 namespace morvane {
 
 QString shownCustomerName(const QString& stored) {
-    return stored == kWalkInCustomer ? t(QStringLiteral("Walk-in Customer")) : stored;
+    if (stored == kWalkInCustomer) return t(QStringLiteral("Walk-in Customer"));
+    if (stored == kDineInGuest) return t(QStringLiteral("Dine-in Guest"));
+    return stored;
 }
 
 }  // namespace morvane

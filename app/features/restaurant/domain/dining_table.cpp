@@ -1,5 +1,6 @@
 #include "features/restaurant/domain/dining_table.h"
 
+#include "core/i18n/app_language_settings.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -13,13 +14,13 @@ bool DiningTable::isOutdoor() const {
 }
 
 QString DiningTable::floorLabel() const {
-    if (isIndoor()) return QStringLiteral("Indoor");
-    if (isOutdoor()) return QStringLiteral("Outdoor");
+    if (isIndoor()) return t(QStringLiteral("Indoor"));
+    if (isOutdoor()) return t(QStringLiteral("Outdoor"));
     return floorId.left(1).toUpper() + floorId.mid(1);
 }
 
 QString DiningTable::displayLabel() const {
-    return tableCaption(label);
+    return shownTableCaption(label);
 }
 
 QString DiningTable::badgeLabel() const {

@@ -23,9 +23,10 @@ struct DiningTable {
     // The floor, compared exactly as stored: "main", "indoor" and an empty floor are indoors.
     bool isIndoor() const;
     bool isOutdoor() const;
-    // "Indoor", "Outdoor", or the floor with its first letter in capitals.
+    // "Indoor", "Outdoor" in the language of the screens, or the floor with its first letter in
+    // capitals.
     QString floorLabel() const;
-    QString displayLabel() const;  // the table caption of the label
+    QString displayLabel() const;  // the table caption of the label, as the screens show it
     QString badgeLabel() const;    // its short form
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "features/order/domain/walk_in_customer.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -13,7 +14,6 @@ namespace morvane {
 namespace {
 
 const QString kQrNotes = QStringLiteral("QR menu");
-const QString kDineInGuest = QStringLiteral("Dine-in Guest");
 // What a waiter's line may hold and still be no order: a rounding residue, never half a kilo.
 constexpr double kNoQuantity = 1e-7;
 

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 QString tableCaption(const QString& label) {
@@ -35,6 +37,13 @@ QString tableDetail(const QString& label) {
     static const QRegularExpression kCaption(QStringLiteral("^Table (.+)$"));
     const QRegularExpressionMatch match = kCaption.match(tableCaption(label));
     return match.hasMatch() ? match.captured(1) : label.trimmed();
+}
+
+QString shownTableCaption(const QString& label) {
+    const QString caption = tableCaption(label);
+    if (caption == u"Table") return t(QStringLiteral("Table"));
+    if (!caption.startsWith(u"Table ")) return caption;
+    return t(QStringLiteral("Table %1")).arg(tableDetail(label));
 }
 
 }  // namespace morvane

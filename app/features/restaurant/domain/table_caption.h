@@ -14,4 +14,8 @@ QString tableCaption(const QString& label);
 // The short form for badges: what follows "Table " in the caption, else the trimmed label.
 QString tableDetail(const QString& label);
 
+// The caption as a screen shows it and a slip prints it, in the language of the screens, which
+// receipts follow too ("टेबल 5" in Hindi). What is stored or sent keeps tableCaption's English.
+QString shownTableCaption(const QString& label);
+
 }  // namespace morvane

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 namespace {
 
@@ -24,6 +26,32 @@ TEST(TableCaption, LabelsOfOneTableShareOneCaption) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(tableCaption(QString::fromLatin1(c.label)), QString::fromLatin1(c.caption));
         EXPECT_EQ(tableDetail(QString::fromLatin1(c.label)), QString::fromLatin1(c.detail));
+    }
+}
+
+// A caption reads in the language of the screens where it is shown or printed, while the one kept
+// in documents and sent to the server stays as it was.
+TEST(TableCaption, AShownCaptionFollowsTheLanguageAndTheStoredOneStaysEnglish) {
+    struct Case {
+        const char* label;
+        const char* shownInHindi;
+        const char* shownInMarathi;
+    };
+    const Case cases[] = {
+        {"T5", "टेबल 5", "टेबल 5"},         {"table vip", "टेबल vip", "टेबल vip"}, {"table", "टेबल", "टेबल"},
+        {"Patio", "Patio", "Patio"},         {"Table 0", "टेबल 0", "टेबल 0"},       {" ", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString label = QString::fromLatin1(c.label);
+        const QString stored = tableCaption(label);
+        EXPECT_EQ(shownTableCaption(label), stored) << "in English the shown caption is the stored one";
+        for (const auto& [lang, shown] : {std::pair{AppLang::hi, c.shownInHindi}, std::pair{AppLang::mr, c.shownInMarathi}}) {
+            AppLanguageSettings::listenable().setValue(lang);
+            EXPECT_EQ(shownTableCaption(label), QString::fromUtf8(shown)) << AppLang(lang).code().toStdString();
+            EXPECT_EQ(tableCaption(label), stored) << "the stored caption changed with the language";
+        }
+        AppLanguageSettings::listenable().setValue(AppLang::en);
     }
 }
 

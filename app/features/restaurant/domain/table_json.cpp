@@ -148,7 +148,7 @@ TableSession tableSessionFromJson(const Json& json) {
             .discountValue = real(json, "discountValue"),
             .gstPercent = real(json, "gstPercent"),
             .isInterstate = boolean(json, "isInterstate"),
-            .customerName = text(json, "customerName", QStringLiteral("Dine-in Guest")),
+            .customerName = text(json, "customerName", kDineInGuest),
             .customerMobile = text(json, "customerMobile"),
             .customerGstin = text(json, "customerGstin"),
             .status = enumValue<TableSessionStatus>(json, "status", kSessionStatusNames),

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 
+#include "features/order/domain/walk_in_customer.h"
 #include "features/restaurant/domain/kot_ticket.h"
 #include "features/restaurant/domain/table_order_line.h"
 #include "features/restaurant/domain/table_session_status.h"
@@ -32,7 +33,7 @@ struct TableSession {
     double discountValue = 0;
     double gstPercent = 0;
     bool isInterstate = false;
-    QString customerName = QStringLiteral("Dine-in Guest");
+    QString customerName = kDineInGuest;
     QString customerMobile{};
     QString customerGstin{};
     TableSessionStatus status = TableSessionStatus::open;

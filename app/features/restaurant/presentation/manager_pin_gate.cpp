@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/layer_answer.h"
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
@@ -19,7 +20,7 @@ bool managerLevel(StaffRole role) {
 }
 
 QString lockoutText(std::int64_t ms) {
-    return QStringLiteral("Too many wrong PINs. Try again in %1 s.").arg((ms + 999) / 1000);
+    return t(QStringLiteral("Too many wrong PINs. Try again in %1 s.")).arg((ms + 999) / 1000);
 }
 
 }  // namespace
@@ -38,32 +39,32 @@ QCoro::Task<bool> ManagerPinGate::require(QWidget* context, QString action) {
         if (!managerLevel(m_role())) co_return false;
         RestaurantSecurity& security = m_security;
         sheet = new PinEntrySheet(
-            screen, {.title = QStringLiteral("Set a manager PIN"),
-                     .message = QStringLiteral("Choose at least 4 digits. There is no default PIN."),
-                     .fieldLabel = QStringLiteral("New PIN"),
-                     .buttonText = QStringLiteral("Save PIN"),
+            screen, {.title = t(QStringLiteral("Set a manager PIN")),
+                     .message = t(QStringLiteral("Choose at least 4 digits. There is no default PIN.")),
+                     .fieldLabel = t(QStringLiteral("New PIN")),
+                     .buttonText = t(QStringLiteral("Save PIN")),
                      .cancelButton = false,
-                     .confirmLabel = QStringLiteral("Enter it again"),
+                     .confirmLabel = t(QStringLiteral("Enter it again")),
                      .check = [&security](const QString& pin) -> std::optional<QString> {
                          const QString trimmed = pin.trimmed();
                          if (trimmed.size() < 4 || trimmed == QLatin1String(RestaurantSecurity::kFormerDefaultPin))
-                             return QStringLiteral("Use at least 4 digits, not ") +
-                                    QLatin1String(RestaurantSecurity::kFormerDefaultPin);
-                         if (!security.setPin(trimmed)) return QStringLiteral("PIN must be at least 4 digits");
+                             return t(QStringLiteral("Use at least 4 digits, not %1"))
+                                 .arg(QLatin1String(RestaurantSecurity::kFormerDefaultPin));
+                         if (!security.setPin(trimmed)) return t(QStringLiteral("PIN must be at least 4 digits"));
                          return std::nullopt;
                      }});
     } else {
         RestaurantSecurity& security = m_security;
-        sheet = new PinEntrySheet(screen, {.title = QStringLiteral("Manager approval"),
-                                           .message = QStringLiteral("Enter manager PIN to ") + action,
-                                           .fieldLabel = QStringLiteral("PIN"),
-                                           .buttonText = QStringLiteral("Approve"),
+        sheet = new PinEntrySheet(screen, {.title = t(QStringLiteral("Manager approval")),
+                                           .message = t(QStringLiteral("Enter manager PIN to %1")).arg(t(action)),
+                                           .fieldLabel = t(QStringLiteral("PIN")),
+                                           .buttonText = t(QStringLiteral("Approve")),
                                            .check = [&security](const QString& pin) -> std::optional<QString> {
                                                switch (security.verify(pin)) {
                                                case PinCheck::approved:
                                                    return std::nullopt;
                                                case PinCheck::wrong:
-                                                   return QStringLiteral("Incorrect PIN");
+                                                   return t(QStringLiteral("Incorrect PIN"));
                                                case PinCheck::lockedOut:
                                                    break;
                                                }

@@ -18,6 +18,7 @@
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "features/billing/presentation/widgets/customer_pick_sheet.h"
 #include "features/customer/domain/customer_repository.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 namespace {
@@ -237,7 +238,7 @@ QString CheckoutPage::customerDetail() const {
     QStringList parts;
     const QString mobile = PhoneNumber::normalize(m_mobileCtrl->text());
     if (namesACustomer(m_nameCtrl->text())) {
-        parts << m_nameCtrl->text().trimmed();
+        parts << shownCustomerName(m_nameCtrl->text().trimmed());
     } else if (mobile.isEmpty()) {
         parts << t("Walk-in");
     }

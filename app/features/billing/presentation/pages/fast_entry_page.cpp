@@ -284,12 +284,12 @@ std::optional<QString> FastEntryPage::targetLineId() const {
 
 QString FastEntryPage::headerOrderText() const {
     const std::optional<Bill>& editing = m_services.billing.state().editingBill;
-    return QStringLiteral("Order # ") + (editing ? editing->billNo : QStringLiteral("New"));
+    return t(QStringLiteral("Order # %1")).arg(editing ? editing->billNo : t(QStringLiteral("New")));
 }
 
 QString FastEntryPage::headerTableText() const {
-    const QString caption = tableCaption(m_services.kitchen.activeTableLabel());
-    return QStringLiteral("Table: ") + (caption.isEmpty() ? QStringLiteral("—") : caption);
+    const QString caption = shownTableCaption(m_services.kitchen.activeTableLabel());
+    return t(QStringLiteral("Table: %1")).arg(caption.isEmpty() ? QStringLiteral("—") : caption);
 }
 
 QString FastEntryPage::totalText() const {

@@ -214,8 +214,8 @@ void BillPreviewPage::build() {
     barRow->addWidget(statusChip(bill), 0, Qt::AlignVCenter);
     if (QLabel* returned = returnChip(bill)) barRow->addWidget(returned, 0, Qt::AlignVCenter);
     if (bill.isDineIn() && !bill.tableLabel.trimmed().isEmpty())
-        barRow->addWidget(text(tableCaption(bill.tableLabel), 13, QFont::DemiBold));
-    if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(t(QStringLiteral("Token ")) + bill.tokenNo, 13, QFont::DemiBold));
+        barRow->addWidget(text(shownTableCaption(bill.tableLabel), 13, QFont::DemiBold));
+    if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(t(QStringLiteral("Token %1")).arg(bill.tokenNo), 13, QFont::DemiBold));
     barRow->addStretch(1);
     {
         auto* next = new PrimaryButton(t(QStringLiteral("New bill")), [this] { startNewBill(); });

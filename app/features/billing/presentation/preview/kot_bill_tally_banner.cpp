@@ -97,13 +97,13 @@ void KotBillTallyBanner::showTally(const std::optional<TableSession>& session) {
     m_balanced = tally.isBalanced();
     const int mismatches = tally.mismatchCount();
     m_title->setText(m_balanced ? t(QStringLiteral("KOT matches bill"))
-                                : t(QStringLiteral("KOT vs bill · %1 mismatch%2"))
-                                      .arg(mismatches)
-                                      .arg(mismatches == 1 ? QString() : QStringLiteral("es")));
-    QString detail = QStringLiteral("%1 KOT · %2 kitchen / %3 billed")
+                                : t(mismatches == 1 ? QStringLiteral("KOT vs bill · %1 mismatch")
+                                                    : QStringLiteral("KOT vs bill · %1 mismatches"))
+                                      .arg(mismatches));
+    QString detail = t(QStringLiteral("%1 KOT · %2 kitchen / %3 billed"))
                          .arg(tally.kotCount)
                          .arg(Qty::format(tally.totalKotQty()), Qty::format(tally.totalCompareQty()));
-    if (m_onTap) detail += QStringLiteral(" · tap history");
+    if (m_onTap) detail = t(QStringLiteral("%1 · tap history")).arg(detail);
     m_detail->setText(detail);
 
     const QColor tone = AppFixedColors::color(m_balanced ? AppFixedColors::kSuccess : AppFixedColors::kError);

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_style_sheet.h"
+#include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
 
@@ -18,9 +18,7 @@ namespace {
 // Where a ticket goes, as the kitchen reads it: a table's caption ("Table 3") and the counter's
 // own words in the language of the screens, a place the shop named as it stands.
 QString shownPlace(const QString& place) {
-    static const QRegularExpression kTable(QStringLiteral("^Table (.+)$"));
-    const QRegularExpressionMatch table = kTable.match(place);
-    return table.hasMatch() ? t(QStringLiteral("Table {n}"), {{QStringLiteral("n"), table.captured(1)}}) : t(place);
+    return place.startsWith(u"Table ") ? shownTableCaption(place) : t(place);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ QString BillCardDelegate::detailLine(const Bill& bill) {
     add(bill.customerName);
     if (!bill.tokenNo.trimmed().isEmpty())
         add(t(QStringLiteral("Token {number}"), {{QStringLiteral("number"), bill.tokenNo.trimmed()}}));
-    if (!bill.tableLabel.isEmpty()) add(tableCaption(bill.tableLabel));
+    if (!bill.tableLabel.isEmpty()) add(shownTableCaption(bill.tableLabel));
     add(bill.settlementSummary());
     return parts.join(QStringLiteral(" · "));
 }

@@ -36,9 +36,9 @@ constexpr int kPageWidth = 760;
 
 // Which table holds the counter, so the cashier knows what to finish first.
 QString finishTableFirst(const QString& tableLabel, const QString& orderLabel) {
-    const QString caption = tableCaption(tableLabel);
-    if (caption.isEmpty()) return QStringLiteral("Finish the open table, then bill ") + orderLabel;
-    return QStringLiteral("Finish ") + caption + QStringLiteral(" at the counter, then bill ") + orderLabel;
+    const QString caption = shownTableCaption(tableLabel);
+    if (caption.isEmpty()) return t(QStringLiteral("Finish the open table, then bill %1")).arg(orderLabel);
+    return t(QStringLiteral("Finish %1 at the counter, then bill %2")).arg(caption, orderLabel);
 }
 constexpr QRgb kOrange = 0xFFEA580C;
 constexpr int kSaleSettleMs = 60;  // lets the sale take the plan before its screen opens
@@ -75,7 +75,7 @@ QString itemsText(const QrOrder& order) {
 }
 
 QString tableText(const QString& label) {
-    return label.trimmed().isEmpty() ? QString() : tableCaption(label);
+    return label.trimmed().isEmpty() ? QString() : shownTableCaption(label);
 }
 
 // A small rounded label in its colour.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/restaurant/domain/qr_table_planner.h"
 
 namespace morvane {
@@ -183,7 +184,7 @@ Change onReopen(RestaurantState state, const ReopenBilledSession& event, const F
                       !table->activeSessionId || table->activeSessionId->isEmpty() ||
                       *table->activeSessionId == session->id;
     if (!free) {
-        state.lastError = table->displayLabel() + QStringLiteral(" is busy — free it before reopen");
+        state.lastError = t(QStringLiteral("%1 is busy — free it before reopen")).arg(table->displayLabel());
         return FloorChange{.state = std::move(state), .save = false};
     }
     const QString previousBill = session->billNo.value_or(QString());

@@ -1,5 +1,6 @@
 #include "features/restaurant/presentation/floor/floor_action_handler.h"
 
+#include "core/i18n/app_language_settings.h"
 #include "features/restaurant/presentation/bloc/restaurant_owner.h"
 #include "features/restaurant/presentation/floor/floor_prompts.h"
 #include "features/restaurant/presentation/floor/floor_status.h"
@@ -66,17 +67,17 @@ QCoro::Task<> FloorActionHandler::handle(QString id, DiningTable table, std::opt
     if (id == "kot_history") co_return kotHistory(table, session);
     if (id == "reserve") {
         m_s.floor.add(ReserveTable{table.id});
-        co_return toast(ToastType::success, table.displayLabel() + QStringLiteral(" reserved"));
+        co_return toast(ToastType::success, t(QStringLiteral("%1 reserved")).arg(table.displayLabel()));
     }
     if (id == "cancel_reserve") {
         m_s.floor.add(CancelReservation{table.id});
-        co_return toast(ToastType::success, QStringLiteral("Reservation cancelled"));
+        co_return toast(ToastType::success, t(QStringLiteral("Reservation cancelled")));
     }
     if (id == "clean") {
         m_s.floor.add(MarkTableClean{table.id});
-        co_return toast(ToastType::success, table.displayLabel() + QStringLiteral(" is available"));
+        co_return toast(ToastType::success, t(QStringLiteral("%1 is available")).arg(table.displayLabel()));
     }
-    if (id == "bill" && !m_s.waiterCanBill()) co_return toast(ToastType::info, QStringLiteral("Billing is turned off for waiters"));
+    if (id == "bill" && !m_s.waiterCanBill()) co_return toast(ToastType::info, t(QStringLiteral("Billing is turned off for waiters")));
     // Every other action works on the table's session, and ends quietly without one.
     if (!session) co_return;
     QCoro::Task<> step = sessionStep(id, table, *session);
@@ -155,7 +156,7 @@ QCoro::Task<> FloorActionHandler::hold(DiningTable table, TableSession session) 
     if (!shown()) co_return;
     m_s.floor.add(HoldTableSession{session.id});
     clearIfActive(session.id);
-    toast(ToastType::success, table.displayLabel() + QStringLiteral(" held"));
+    toast(ToastType::success, t(QStringLiteral("%1 held")).arg(table.displayLabel()));
 }
 
 QCoro::Task<> FloorActionHandler::transfer(DiningTable table) {
@@ -163,12 +164,12 @@ QCoro::Task<> FloorActionHandler::transfer(DiningTable table) {
     if (!co_await std::move(approval)) co_return;
     const QList<DiningTable> candidates = tablesWhere(
         m_s.floor.state().tables, [](const DiningTable& t) { return t.status == TableStatus::available; });
-    if (candidates.isEmpty()) co_return toast(ToastType::warning, QStringLiteral("No available tables to transfer to"));
+    if (candidates.isEmpty()) co_return toast(ToastType::warning, t(QStringLiteral("No available tables to transfer to")));
     QCoro::Task<std::optional<QString>> picking = m_s.prompts.pickTransfer(table, candidates);
     const std::optional<QString> target = co_await std::move(picking);
     if (!target || !shown()) co_return;
     m_s.floor.add(TransferTable{table.id, *target});
-    toast(ToastType::success, QStringLiteral("Moved to ") + labelOf(candidates, *target));
+    toast(ToastType::success, t(QStringLiteral("Moved to %1")).arg(labelOf(candidates, *target)));
 }
 
 QCoro::Task<> FloorActionHandler::merge(DiningTable table) {
@@ -177,27 +178,27 @@ QCoro::Task<> FloorActionHandler::merge(DiningTable table) {
     const QList<DiningTable> candidates = tablesWhere(m_s.floor.state().tables, [&table](const DiningTable& t) {
         return t.id != table.id && isSeated(t.status);
     });
-    if (candidates.isEmpty()) co_return toast(ToastType::warning, QStringLiteral("No other occupied tables to merge"));
+    if (candidates.isEmpty()) co_return toast(ToastType::warning, t(QStringLiteral("No other occupied tables to merge")));
     QCoro::Task<std::optional<QString>> picking = m_s.prompts.pickMerge(table, candidates);
     const std::optional<QString> other = co_await std::move(picking);
     if (!other || !shown()) co_return;
     m_s.floor.add(MergeTables{table.id, *other});
-    toast(ToastType::success, labelOf(candidates, *other) + QStringLiteral(" merged into ") + table.displayLabel());
+    toast(ToastType::success, t(QStringLiteral("%1 merged into %2")).arg(labelOf(candidates, *other), table.displayLabel()));
 }
 
 QCoro::Task<> FloorActionHandler::split(DiningTable table, std::optional<TableSession> session) {
     QCoro::Task<bool> approval = approved(QStringLiteral("split bill / items"));
     if (!co_await std::move(approval) || !session) co_return;
-    if (session->lines.isEmpty()) co_return toast(ToastType::warning, QStringLiteral("No items to split"));
+    if (session->lines.isEmpty()) co_return toast(ToastType::warning, t(QStringLiteral("No items to split")));
     const QList<DiningTable> candidates = tablesWhere(
         m_s.floor.state().tables, [](const DiningTable& t) { return t.status == TableStatus::available; });
     if (candidates.isEmpty())
-        co_return toast(ToastType::warning, QStringLiteral("Need an available table for the split"));
+        co_return toast(ToastType::warning, t(QStringLiteral("Need an available table for the split")));
     QCoro::Task<std::optional<SplitAnswer>> picking = m_s.prompts.pickSplit(*session, candidates);
     const std::optional<SplitAnswer> answer = co_await std::move(picking);
     if (!answer || answer->productIds.isEmpty() || !shown()) co_return;
     m_s.floor.add(SplitTableSession{table.id, answer->targetTableId, answer->productIds, 2});
-    toast(ToastType::success, QStringLiteral("Items moved to ") + labelOf(candidates, answer->targetTableId));
+    toast(ToastType::success, t(QStringLiteral("Items moved to %1")).arg(labelOf(candidates, answer->targetTableId)));
 }
 
 QCoro::Task<> FloorActionHandler::cancelOrder(DiningTable table, TableSession session) {
@@ -205,7 +206,7 @@ QCoro::Task<> FloorActionHandler::cancelOrder(DiningTable table, TableSession se
     if (!co_await std::move(approval)) co_return;
     m_s.floor.add(CancelOpenSession{session.id, QStringLiteral("manager_cancel")});
     clearIfActive(session.id);
-    toast(ToastType::success, table.displayLabel() + QStringLiteral(" order cancelled"));
+    toast(ToastType::success, t(QStringLiteral("%1 order cancelled")).arg(table.displayLabel()));
 }
 
 QCoro::Task<> FloorActionHandler::release(DiningTable table, TableSession session) {
@@ -220,21 +221,21 @@ QCoro::Task<> FloorActionHandler::release(DiningTable table, TableSession sessio
     }
     m_s.floor.add(CancelOpenSession{session.id, QStringLiteral("released")});
     clearIfActive(session.id);
-    toast(ToastType::success, table.displayLabel() + QStringLiteral(" released"));
+    toast(ToastType::success, t(QStringLiteral("%1 released")).arg(table.displayLabel()));
 }
 
 QCoro::Task<> FloorActionHandler::reopen(DiningTable table) {
     QCoro::Task<bool> approval = approved(QStringLiteral("reopen billed table"));
     if (!co_await std::move(approval)) co_return;
     const TableSession* billed = m_s.floor.state().latestBilledSessionFor(table.id);
-    if (!billed) co_return toast(ToastType::warning, QStringLiteral("No billed session to reopen"));
+    if (!billed) co_return toast(ToastType::warning, t(QStringLiteral("No billed session to reopen")));
     const QString sessionId = billed->id;
     QCoro::Task<RestaurantState> reopening = m_s.floor.request(ReopenBilledSession{sessionId});
     const RestaurantState after = co_await std::move(reopening);
     if (!shown()) co_return;
     const TableSession* reopened = after.sessionById(sessionId);
     if (!reopened || reopened->status != TableSessionStatus::open)
-        co_return toast(ToastType::warning, after.lastError.value_or(QStringLiteral("Could not reopen")));
+        co_return toast(ToastType::warning, after.lastError.value_or(t(QStringLiteral("Could not reopen"))));
     if (m_s.audit)
         m_s.audit({.action = QStringLiteral("reopen_ui"), .tableId = table.id, .tableLabel = table.label,
                    .sessionId = sessionId});
@@ -262,14 +263,14 @@ QCoro::Task<> FloorActionHandler::editNotes(TableSession session) {
     TableSession changed = *current;
     changed.notes = *notes;
     m_s.floor.add(UpdateTableSession{changed});
-    toast(ToastType::success, QStringLiteral("Table notes saved"));
+    toast(ToastType::success, t(QStringLiteral("Table notes saved")));
 }
 
 void FloorActionHandler::kotHistory(const DiningTable& table, const std::optional<TableSession>& session) {
     std::optional<QString> sessionId;
     if (session) sessionId = session->id;
     else if (const TableSession* billed = m_s.floor.state().latestBilledSessionFor(table.id)) sessionId = billed->id;
-    if (!sessionId) return toast(ToastType::info, QStringLiteral("No KOT history for this table"));
+    if (!sessionId) return toast(ToastType::info, t(QStringLiteral("No KOT history for this table")));
     m_s.push(KotHistoryPage::locationFor(*sessionId));
 }
 

@@ -60,11 +60,13 @@ QWidget* stepper(const QString& label, std::shared_ptr<int> value, int low, int 
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(plainLabel(label, row, AppFixedColors::kText, 1.05, true), 1);
     auto* minus = outlinedButton(QStringLiteral("−"), name + QStringLiteral("Minus"), row);
+    minus->setAccessibleName(t(QStringLiteral("Decrease %1")).arg(label));
     auto* shown = plainLabel(QString::number(*value), row, AppFixedColors::kText, 1.2, true);
     shown->setObjectName(name + QStringLiteral("Value"));
     shown->setAlignment(Qt::AlignCenter);
     shown->setMinimumWidth(44);
     auto* plus = outlinedButton(QStringLiteral("+"), name + QStringLiteral("Plus"), row);
+    plus->setAccessibleName(t(QStringLiteral("Increase %1")).arg(label));
     const auto move = [value, low, high, shown](int by) {
         *value = std::clamp(*value + by, low, high);
         shown->setText(QString::number(*value));
@@ -128,6 +130,9 @@ QString actionGlyph(SheetActionIcon icon) {
 QWidget* actionRow(const SheetAction& action, QWidget* parent, std::function<void()> onTap) {
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("tableSheet_") + action.id);
+    // The row's words are labels inside it; a screen reader hears them as the button's own.
+    row->setAccessibleName(action.label);
+    if (action.hint) row->setAccessibleDescription(*action.hint);
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(action.hint ? 58 : 48);
     const QColor accent = AppPalette::primary();
@@ -240,14 +245,16 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
     column->addWidget(summary);
     if (view.session && view.session->hasKitchenReady()) {
         const int ready = view.session->kitchenReadyLineCount();
-        QLabel* panel = plainLabel(t(QStringLiteral("✔  Kitchen ready · %1 item%2")).arg(ready).arg(ready == 1 ? "" : "s"),
+        QLabel* panel = plainLabel(t(ready == 1 ? QStringLiteral("✔  Kitchen ready · %1 item")
+                                                : QStringLiteral("✔  Kitchen ready · %1 items"))
+                                       .arg(ready),
                                    content, 0xFF166534, 1.0, true);
         panel->setObjectName(QStringLiteral("tableSheetReady"));
         panel->setStyleSheet(QStringLiteral("QLabel#tableSheetReady { background: #DCFCE7; border-radius: 10px; padding: 8px 12px; }"));
         column->addWidget(panel);
     }
     if (view.session && !view.session->waiterName.isEmpty())
-        column->addWidget(plainLabel(t(QStringLiteral("🪪  Waiter · ")) + view.session->waiterName, content));
+        column->addWidget(plainLabel(t(QStringLiteral("🪪  Waiter · %1")).arg(view.session->waiterName), content));
     column->addWidget(plainLabel(t(QStringLiteral("Actions")), content, AppFixedColors::kText, 1.1, true));
 
     auto chosen = std::make_shared<std::optional<QString>>();
@@ -262,6 +269,8 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
     column->addSpacing(4);
     ModalSheet* const shown =
         openSheet(host, content, QString(), QStringLiteral("tableDetail"), [sheet](ModalSheet* opened) { *sheet = opened; });
+    // The sheet shows the table's caption in its header rather than as a title; it is its name.
+    shown->setAccessibleName(view.table.displayLabel());
     co_await answerOf(shown, &ModalSheet::closed);
     co_return *chosen;
 }
@@ -294,7 +303,7 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     add->setObjectName(QStringLiteral("addTableConfirm"));
     column->addWidget(add);
     auto added = std::make_shared<bool>(false);
-    ModalSheet* const shown = openSheet(host, content, QStringLiteral("Add table"), QStringLiteral("addTable"), [&](ModalSheet* sheet) {
+    ModalSheet* const shown = openSheet(host, content, t(QStringLiteral("Add table")), QStringLiteral("addTable"), [&](ModalSheet* sheet) {
         add->setOnPressed([guard = QPointer<ModalSheet>(sheet), added] {
             if (!guard || guard->isClosing()) return;
             *added = true;
@@ -316,6 +325,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     column->addWidget(plainLabel(t(QStringLiteral("Waiter (optional)")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(waiterName, content);
     waiter->setObjectName(QStringLiteral("startWaiter"));
+    waiter->setAccessibleName(t(QStringLiteral("Waiter (optional)")));
     waiter->setMinimumHeight(40);
     column->addWidget(waiter);
     auto* open = new PrimaryButton(t(QStringLiteral("Open table")), {}, content);
@@ -359,7 +369,7 @@ QCoro::Task<bool> SheetFloorPrompts::confirmRelease(DiningTable table, bool hasO
     buttons->addWidget(release);
     column->addLayout(buttons);
     auto released = std::make_shared<bool>(false);
-    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Release ") + table.displayLabel() + QStringLiteral("?"),
+    ModalSheet* const shown = openSheet(m_host, content, t(QStringLiteral("Release %1?")).arg(table.displayLabel()),
                          QStringLiteral("releaseTable"), [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(keep, &QPushButton::clicked, content, [guard] {
@@ -381,6 +391,7 @@ QCoro::Task<std::optional<QString>> SheetFloorPrompts::editNotes(TableSession se
     QVBoxLayout* column = columnOf(content);
     auto* field = new QPlainTextEdit(session.notes, content);
     field->setObjectName(QStringLiteral("tableNotesField"));
+    field->setAccessibleName(t(QStringLiteral("Table notes")));
     field->setPlaceholderText(t(QStringLiteral("Guest requests, allergies, table notes…")));
     field->setMinimumHeight(220);
     column->addWidget(field, 1);
@@ -388,7 +399,7 @@ QCoro::Task<std::optional<QString>> SheetFloorPrompts::editNotes(TableSession se
     save->setObjectName(QStringLiteral("tableNotesSave"));
     column->addWidget(save);
     auto notes = std::make_shared<std::optional<QString>>();
-    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Notes · ") + tableCaption(session.tableLabel),
+    ModalSheet* const shown = openSheet(m_host, content, t(QStringLiteral("Notes · %1")).arg(shownTableCaption(session.tableLabel)),
                          QStringLiteral("tableNotes"), [&](ModalSheet* sheet) {
                              save->setOnPressed([guard = QPointer<ModalSheet>(sheet), notes, field] {
                                  if (!guard || guard->isClosing()) return;
@@ -411,6 +422,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
     column->addWidget(plainLabel(t(QStringLiteral("Waiter")), content, AppFixedColors::kText, 0.95, true));
     auto* waiter = new QLineEdit(session.waiterName, content);
     waiter->setObjectName(QStringLiteral("waiterName"));
+    waiter->setAccessibleName(t(QStringLiteral("Waiter")));
     waiter->setMinimumHeight(40);
     column->addWidget(waiter);
     auto* buttons = new QHBoxLayout;
@@ -421,7 +433,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
     buttons->addWidget(save);
     column->addLayout(buttons);
     auto answer = std::make_shared<std::optional<SeatingAnswer>>();
-    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Waiter & guests"), QStringLiteral("waiterGuests"),
+    ModalSheet* const shown = openSheet(m_host, content, t(QStringLiteral("Waiter & guests")), QStringLiteral("waiterGuests"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(cancel, &QPushButton::clicked, content, [guard] {
@@ -468,13 +480,13 @@ QCoro::Task<std::optional<QString>> pickTable(QWidget* host, QString title, QStr
 QCoro::Task<std::optional<QString>> SheetFloorPrompts::pickTransfer(DiningTable, QList<DiningTable> candidates) {
     if (!m_host) co_return std::nullopt;
     QCoro::Task<std::optional<QString>> picking =
-        pickTable(m_host, QStringLiteral("Change table to"), QStringLiteral("transferTo"), candidates, true);
+        pickTable(m_host, t(QStringLiteral("Change table to")), QStringLiteral("transferTo"), candidates, true);
     co_return co_await std::move(picking);
 }
 
 QCoro::Task<std::optional<QString>> SheetFloorPrompts::pickMerge(DiningTable into, QList<DiningTable> candidates) {
     if (!m_host) co_return std::nullopt;
-    QCoro::Task<std::optional<QString>> picking = pickTable(m_host, QStringLiteral("Merge into ") + into.displayLabel(),
+    QCoro::Task<std::optional<QString>> picking = pickTable(m_host, t(QStringLiteral("Merge into %1")).arg(into.displayLabel()),
                                                             QStringLiteral("mergeWith"), candidates, false);
     co_return co_await std::move(picking);
 }
@@ -506,6 +518,7 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
     column->addWidget(plainLabel(t(QStringLiteral("Target table")), content, AppFixedColors::kText, 0.95, true));
     auto* target = new QComboBox(content);
     target->setObjectName(QStringLiteral("splitTarget"));
+    target->setAccessibleName(t(QStringLiteral("Target table")));
     target->setPlaceholderText(t(QStringLiteral("Target table")));
     for (const DiningTable& table : candidates) target->addItem(table.displayLabel(), table.id);
     target->setCurrentIndex(-1);
@@ -524,7 +537,7 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
     QPushButton* cancel = outlinedButton(t(QStringLiteral("Cancel")), QStringLiteral("splitCancel"), content);
     column->addWidget(cancel, 0, Qt::AlignRight);
     auto answer = std::make_shared<std::optional<SplitAnswer>>();
-    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Split items to table"), QStringLiteral("splitTable"),
+    ModalSheet* const shown = openSheet(m_host, content, t(QStringLiteral("Split items to table")), QStringLiteral("splitTable"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(cancel, &QPushButton::clicked, content, [guard] {

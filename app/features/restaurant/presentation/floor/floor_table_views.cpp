@@ -45,8 +45,8 @@ QString wholeAmount(double amount) {
 }
 
 QString cardDetailLine(const TableSession& session) {
-    QString line = QStringLiteral("%1 guests · %2 items").arg(session.guestCount).arg(Qty::format(itemCount(session)));
-    if (session.hasKitchenReady()) line += QStringLiteral(" · Kitchen ready ×%1").arg(session.kitchenReadyLineCount());
+    QString line = t(QStringLiteral("%1 guests · %2 items")).arg(session.guestCount).arg(Qty::format(itemCount(session)));
+    if (session.hasKitchenReady()) line += t(QStringLiteral(" · Kitchen ready ×%1")).arg(session.kitchenReadyLineCount());
     return line;
 }
 
@@ -81,6 +81,8 @@ QWidget* FloorTableWidget::moreButton(const QColor& color) {
     more->setObjectName(QStringLiteral("floorTableMore"));
     more->setToolTip(t(QStringLiteral("More")));
     more->setText(QStringLiteral("⋮"));
+    // Named for what it opens and for which table, where a screen reader would read its glyph.
+    more->setAccessibleName(t(QStringLiteral("Options for %1")).arg(m_view.table.displayLabel()));
     more->setAutoRaise(true);
     more->setCursor(Qt::PointingHandCursor);
     more->setStyleSheet(QStringLiteral("QToolButton#floorTableMore { color: %1; font-size: 18px; font-weight: 700;"

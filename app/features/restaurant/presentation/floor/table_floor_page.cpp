@@ -225,6 +225,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     waiterLine->addLayout(texts, 1);
     m_waiterSwitch = new AppSwitch(m_waiterRow);
     m_waiterSwitch->setObjectName(QStringLiteral("floorWaiterBillingSwitch"));
+    m_waiterSwitch->setAccessibleName(t(QStringLiteral("Waiter billing")));
     connect(m_waiterSwitch, &AppSwitch::clicked, this, [this](bool on) {
         m_setup.setWaiterBilling(on);
         redraw();

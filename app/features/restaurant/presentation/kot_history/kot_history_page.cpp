@@ -106,7 +106,7 @@ QWidget* KotHistoryPage::titleBar() {
     row->addWidget(back);
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
-    auto* title = floorLabel(m_shown ? QStringLiteral("KOT · ") + tableCaption(m_shown->tableLabel) : t(QStringLiteral("KOT History")),
+    auto* title = floorLabel(m_shown ? t(QStringLiteral("KOT · %1")).arg(shownTableCaption(m_shown->tableLabel)) : t(QStringLiteral("KOT History")),
                              bar, KotHistoryColors::ink, 1.25, true);
     title->setObjectName(QStringLiteral("kotHistoryTitle"));
     text->addWidget(title);

@@ -162,6 +162,13 @@ void FastTableOrderPage::showProducts() {
     m_controller->setProducts(QList<Product>(products.begin(), products.end()));
 }
 
+// An opened table's order starts at its item search, so a waiter types a code without reaching
+// for the mouse.
+void FastTableOrderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_search) m_search->setFocus(Qt::OtherFocusReason);
+}
+
 void FastTableOrderPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_desktop != PosLayout::isDesktop(width())) {
@@ -190,6 +197,7 @@ void FastTableOrderPage::build() {
     auto* header = new QHBoxLayout;
     auto* back = button(QStringLiteral("\u2039"), QStringLiteral("tableOrderBack"), true, m_body);
     back->setToolTip(t(QStringLiteral("Back")));
+    back->setAccessibleName(back->toolTip());
     back->setFixedWidth(44);
     connect(back, &QPushButton::clicked, this, [this] {
         if (m_services.navigation.pop) m_services.navigation.pop();
@@ -422,10 +430,10 @@ void FastTableOrderPage::showTableLines() {
 void FastTableOrderPage::refreshHeader() {
     if (!m_title) return;
     const std::optional<QString>& label = m_services.bridge.activeTableLabel();
-    m_title->setText(label ? tableCaption(*label) : t(QStringLiteral("Table Order")));
+    m_title->setText(label ? shownTableCaption(*label) : t(QStringLiteral("Table Order")));
     const QString token = m_services.bridge.activeTokenNo();
     m_subtitle->setText(token.isEmpty() ? m_services.bridge.activeWaiterName().value_or(QString())
-                                        : t(QStringLiteral("Token ")) + token);
+                                        : t(QStringLiteral("Token %1")).arg(token));
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
     const TableSession* session = m_services.restaurant.state().sessionById(m_services.bridge.activeSessionId());
     if (session) m_timer->setTimes(session->openedAt, timerEnd(*session));

@@ -65,6 +65,7 @@ public:
     TableOrderController& controller() { return *m_controller; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

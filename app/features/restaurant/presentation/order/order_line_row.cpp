@@ -45,8 +45,12 @@ QFrame* orderLineRow(const CartItem& line, OrderLineRowActions actions, QWidget*
         text->addWidget(note);
     }
     text->addWidget(sheetText(moneyText(line.total()), 0.9, false, row));
+    // A screen reader hears which line each small button belongs to, as on the counter's bill.
+    const QList<std::pair<QString, QString>> item{{QStringLiteral("item"), line.product.name}};
     if (actions.edit) {
         auto* textButton = new QPushButton(row);
+        textButton->setObjectName(QStringLiteral("tableOrderLineNote"));
+        textButton->setAccessibleName(t(QStringLiteral("Note for {item}"), item));
         textButton->setFlat(true);
         textButton->setLayout(text);
         textButton->setMinimumHeight(text->sizeHint().height());
@@ -59,12 +63,14 @@ QFrame* orderLineRow(const CartItem& line, OrderLineRowActions actions, QWidget*
     const double quantity = line.quantity;
     const auto set = actions.setQuantity;
     auto* less = stepButton(QStringLiteral("\u2212"), QStringLiteral("tableOrderLess"), t(QStringLiteral("Less")), row);
+    less->setAccessibleName(t(QStringLiteral("One less {item}"), item));
     QObject::connect(less, &QPushButton::clicked, row, [set, quantity, step = actions.step] { set(quantity - step); });
     auto* count = sheetText(Qty::format(quantity, line.product.unit), 1.0, true, row);
     count->setObjectName(QStringLiteral("tableOrderLineQty"));
     count->setMinimumWidth(44);
     count->setAlignment(Qt::AlignCenter);
     auto* more = stepButton(QStringLiteral("+"), QStringLiteral("tableOrderMore"), t(QStringLiteral("More")), row);
+    more->setAccessibleName(t(QStringLiteral("One more {item}"), item));
     QObject::connect(more, &QPushButton::clicked, row, [set, quantity, step = actions.step] { set(quantity + step); });
     rowLayout->addWidget(less);
     rowLayout->addWidget(count);
@@ -72,6 +78,7 @@ QFrame* orderLineRow(const CartItem& line, OrderLineRowActions actions, QWidget*
     if (actions.removable) {
         auto* remove = stepButton(QString(), QStringLiteral("tableOrderRemove"), t(QStringLiteral("Remove")), row);
         remove->setIcon(row->style()->standardIcon(QStyle::SP_TrashIcon));
+        remove->setAccessibleName(t(QStringLiteral("Remove {item}"), item));
         QObject::connect(remove, &QPushButton::clicked, row, [set] { set(0); });
         rowLayout->addWidget(remove);
     }
