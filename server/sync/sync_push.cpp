@@ -527,8 +527,11 @@ private:
 }  // namespace
 
 SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
-    // SQLite's write transaction holds the whole database already.
-    return {dialect == SqlDialect::postgres ? "SELECT change_seq FROM shops WHERE id = ? FOR UPDATE" : "SELECT change_seq FROM shops WHERE id = ?",
+    // SQLite's write transaction holds the whole database already. On PostgreSQL the lock leaves
+    // the shop's key alone: every row written for the shop checks that key, and under a lock of
+    // the whole row a bill's number, a token or a sign-in of the shop waited for the push to commit.
+    return {dialect == SqlDialect::postgres ? "SELECT change_seq FROM shops WHERE id = ? FOR NO KEY UPDATE"
+                                            : "SELECT change_seq FROM shops WHERE id = ?",
             {shopId}};
 }
 
