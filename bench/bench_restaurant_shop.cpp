@@ -218,20 +218,23 @@ public:
         }
     }
 
-    // The morning's purchases, four invoices of six lines, and the closing's wastage.
-    void dayStock(qint64 day) {
+    // The morning's purchases, four invoices of six lines, and the closing's wastage: those of them
+    // made in `span`.
+    void dayStock(qint64 day, const BenchTradeSpan& span) {
         const QDateTime morning(QDate::fromJulianDay(day), QTime(8, 0));
         for (int k = 0; k < kPurchasesPerDay; ++k)
-            movement(int((day * 31 + k * 7) % kRestaurantIngredients),
-                     {.id = stableId(QStringLiteral("purchase %1 %2").arg(day).arg(k)), .type = StockMovementType::purchase, .quantity = 5000, .unitCost = kUnitCost,
-                      .supplier = QStringLiteral("Metro Cash & Carry"),
-                      .referenceNo = QStringLiteral("PUR-%1-%2").arg(day).arg(k / 6), .note = QStringLiteral("Purchase"),
-                      .createdAt = morning.addMSecs(k * kMinuteMs)});
+            if (const QDateTime at = morning.addMSecs(k * kMinuteMs); span.holds(at))
+                movement(int((day * 31 + k * 7) % kRestaurantIngredients),
+                         {.id = stableId(QStringLiteral("purchase %1 %2").arg(day).arg(k)), .type = StockMovementType::purchase, .quantity = 5000, .unitCost = kUnitCost,
+                          .supplier = QStringLiteral("Metro Cash & Carry"),
+                          .referenceNo = QStringLiteral("PUR-%1-%2").arg(day).arg(k / 6), .note = QStringLiteral("Purchase"),
+                          .createdAt = at});
         const QDateTime closing(QDate::fromJulianDay(day), QTime(22, 30));
         for (int k = 0; k < kWastagePerDay; ++k)
-            movement(int((day * 17 + k * 13) % kRestaurantIngredients),
-                     {.id = stableId(QStringLiteral("wastage %1 %2").arg(day).arg(k)), .type = StockMovementType::wastage, .quantity = 150, .unitCost = kUnitCost,
-                      .note = QStringLiteral("Spoiled"), .createdAt = closing.addMSecs(k * kMinuteMs)});
+            if (const QDateTime at = closing.addMSecs(k * kMinuteMs); span.holds(at))
+                movement(int((day * 17 + k * 13) % kRestaurantIngredients),
+                         {.id = stableId(QStringLiteral("wastage %1 %2").arg(day).arg(k)), .type = StockMovementType::wastage, .quantity = 150, .unitCost = kUnitCost,
+                          .note = QStringLiteral("Spoiled"), .createdAt = at});
     }
 
     // The days' sessions that have left the floor, into the kept days.
@@ -384,16 +387,19 @@ void writeRestaurantSetup() {
     restaurant.saveSessions(running, false);
 }
 
-void addRestaurantDays(qint64 afterDay, int billsPerDay, int numbered) {
+void addRestaurantDays(const BenchTradeSpan& span, int billsPerDay, int numbered) {
     SystemClock clock;
-    const qint64 today = QDate::currentDate().toJulianDay();
+    const qint64 today = span.lastDay();
     {
         DayWriter writer(clock);
-        for (qint64 day = afterDay + 1; day <= today; ++day) {
+        for (qint64 day = span.firstDay(); day <= today; ++day) {
             const bool onTheFloor = day >= today - 1;
-            for (int i = 0; i < billsPerDay; ++i) writer.bill(numbered++, benchBillTime(day, i, billsPerDay), onTheFloor);
-            writer.dayStock(day);
-            if ((day - afterDay) % kDaysPerWrite == 0) writer.keepEnded();
+            for (int i = 0; i < billsPerDay; ++i) {
+                const QDateTime at = benchBillTime(day, i, billsPerDay);
+                if (span.holds(at)) writer.bill(numbered++, at, onTheFloor);
+            }
+            writer.dayStock(day, span);
+            if ((day - span.firstDay() + 1) % kDaysPerWrite == 0) writer.keepEnded();
         }
         writer.finish(clock);
     }

@@ -15,6 +15,8 @@ struct Bill;
 
 namespace morvane::bench {
 
+struct BenchTradeSpan;
+
 inline constexpr int kRestaurantDishes = 300;
 inline constexpr int kRestaurantIngredients = 200;
 inline constexpr int kRestaurantTables = 40;
@@ -27,10 +29,10 @@ QString restaurantDishId(int dish);
 void writeRestaurantSetup();
 // The restaurant's `n`th bill (0 the oldest), paid at `at`: its table's four dishes.
 Bill restaurantBill(int n, const QDateTime& at);
-// What the bills of the days after `afterDay` up to today left beside them, the bills numbered
-// from `numbered` at bench_shop's times: their ended sessions (the last two days' still on the
-// floor, as the floor keeps them), their recipe consumption, the day's stock movements. The recipe
-// store's kept index is made again over what was added, as the next start expects it.
-void addRestaurantDays(qint64 afterDay, int billsPerDay, int numbered);
+// What the bills of `span` left beside them, the bills numbered from `numbered` at bench_shop's
+// times: their ended sessions (the last two days' still on the floor, as the floor keeps them), their
+// recipe consumption, and the days' stock movements made in it. The recipe store's kept index is
+// made again over what was added, as the next start expects it.
+void addRestaurantDays(const BenchTradeSpan& span, int billsPerDay, int numbered);
 
 }  // namespace morvane::bench

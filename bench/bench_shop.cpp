@@ -37,7 +37,7 @@ using stowbox::Value;
 using Json = nlohmann::ordered_json;
 
 // Written into the marker; a shop of another format is made again.
-int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 4 : 3; }
+int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 6 : 5; }
 constexpr int kBillsPerWrite = 5'000;
 constexpr int kLines = 5;
 constexpr std::int64_t kDayMs = 86'400'000;
@@ -56,7 +56,8 @@ QString productId(int n) { return QStringLiteral("p-%1").arg(n, 5, 10, QChar('0'
 // What the marker of a written shop says.
 struct Written {
     int format = 0;
-    qint64 lastDay = 0;  // Julian day of the last day of bills
+    qint64 lastDay = 0;         // Julian day of the last write
+    std::int64_t throughMs = 0;  // the trade stands up to here
     int bills = 0;
 };
 
@@ -65,7 +66,8 @@ Written readMarker(const QString& file) {
     if (!marker.open(QIODevice::ReadOnly)) return {};
     const Json json = Json::parse(marker.readAll().toStdString(), nullptr, false);
     if (!json.is_object()) return {};
-    return {json.value("format", 0), json.value("last_day", qint64(0)), json.value("bills", 0)};
+    return {json.value("format", 0), json.value("last_day", qint64(0)), json.value("through_ms", std::int64_t(0)),
+            json.value("bills", 0)};
 }
 
 void writeMarker(const QString& file, const Written& written) {
@@ -73,7 +75,8 @@ void writeMarker(const QString& file, const Written& written) {
     if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("the bench shop's marker cannot be written: " + file.toStdString());
     marker.write(QByteArray::fromStdString(
-        Json{{"format", written.format}, {"last_day", written.lastDay}, {"bills", written.bills}}.dump()));
+        Json{{"format", written.format}, {"last_day", written.lastDay}, {"through_ms", written.throughMs},
+             {"bills", written.bills}}.dump()));
 }
 
 // A counter sale: five catalogue lines, a customer on three bills in ten, and one in twenty on credit.
@@ -118,12 +121,11 @@ BillMaker billMakerOf(const BenchShopSize& size) {
     return [size](int n, const QDateTime& at) { return billOf(n, at, size); };
 }
 
-// The days after `afterDay` up to today, each of `billsPerDay` bills at benchBillTime, numbered on
-// from `numbered`; each bill stamped at its time.
-int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
+// The bills of `span`, `billsPerDay` a day at benchBillTime, numbered on from `numbered`; each bill
+// stamped at its time.
+int addBills(const BenchTradeSpan& span, const BenchShopSize& size, int numbered) {
     BillBox bills = StowboxDatabase::billBox();
     const BillMaker makeBill = billMakerOf(size);
-    const qint64 today = QDate::currentDate().toJulianDay();
     BillBox::Entries entries;
     BillStamps billStamps(StowboxDatabase::billStampsBox());
     std::vector<std::pair<std::string, BillStamps::Kept>> stamps;
@@ -134,9 +136,11 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
         entries.clear();
         stamps.clear();
     };
-    for (qint64 day = afterDay + 1; day <= today; ++day) {
+    for (qint64 day = span.firstDay(); day <= span.lastDay(); ++day) {
         for (int i = 0; i < size.billsPerDay; ++i) {
-            const Bill bill = makeBill(numbered++, benchBillTime(day, i, size.billsPerDay));
+            const QDateTime at = benchBillTime(day, i, size.billsPerDay);
+            if (!span.holds(at)) continue;
+            const Bill bill = makeBill(numbered++, at);
             stamps.emplace_back(bill.id.toStdString(), ChangeStamp{.atMs = bill.createdAt.toMSecsSinceEpoch()});
             entries.emplace_back(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
             if (int(entries.size()) >= kBillsPerWrite) write();
@@ -148,14 +152,15 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
     return numbered;
 }
 
-// The bills and the restaurant's records beside them of the days after `afterDay`, numbered on
-// from `numbered`, then everything marked pushed.
-int addDays(qint64 afterDay, const BenchShopSize& size, int numbered) {
+// The bills and the restaurant's records beside them of `span`, numbered on from `numbered`, then
+// everything marked pushed.
+int addDays(const BenchTradeSpan& span, const BenchShopSize& size, int numbered) {
     const int first = numbered;
-    numbered = addBills(afterDay, size, numbered);
-    if (size.trade == BenchTrade::restaurant) addRestaurantDays(afterDay, size.billsPerDay, first);
+    numbered = addBills(span, size, numbered);
+    if (size.trade == BenchTrade::restaurant) addRestaurantDays(span, size.billsPerDay, first);
     stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
-    // Everything here went to the server long ago, and came back with the last pull.
+    // Everything here went to the server with a push after it was all written, and the pull beside
+    // it: a record dated after that push (a bill of later today) would be a change no sync has sent.
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     settings.putAll({{Key("last_push_ms"), Value(now)}, {Key("last_sync_ms"), Value(now)}, {Key("last_sync_ok"), Value(true)}});
     // Years of settings written again and again have been compacted many times over: the file
@@ -224,7 +229,11 @@ Written writeShop(const BenchShop& shop, const BenchShopSize& size) {
     const bool restaurant = size.trade == BenchTrade::restaurant;
     const QString businessType = restaurant ? QStringLiteral("restaurant") : QStringLiteral("grocery");
     writeServerState(shop, token, businessType);
-    Written written{.format = formatOf(size.trade), .lastDay = QDate::currentDate().toJulianDay()};
+    Written written{.format = formatOf(size.trade), .lastDay = QDate::currentDate().toJulianDay(), .throughMs = now};
+    // The trade of the last `size.days` days, today's up to now.
+    const BenchTradeSpan span{
+        .afterMs = QDate::fromJulianDay(written.lastDay - size.days + 1).startOfDay().toMSecsSinceEpoch() - 1,
+        .throughMs = now};
     {
         stowbox::StowboxImpl engine;
         StowboxDatabase::init({engine, shop.documents(), secrets(), {}});
@@ -246,19 +255,21 @@ Written writeShop(const BenchShop& shop, const BenchShopSize& size) {
         StowboxDatabase::shopBox().put(Key(std::string(ShopRepositoryImpl::kShopKey)), model);
         if (restaurant) writeRestaurantSetup();
         else writeCatalogue(size, now - kDayMs);
-        written.bills = addDays(written.lastDay - size.days, size, 0);
+        written.bills = addDays(span, size, 0);
     }
     secrets().saveTo(shop.secrets());
     return written;
 }
 
-// The days since the shop was written, added as a counter would have sold them.
+// The trade made since the shop was last written, added as a counter would have sold it.
 Written topUp(const BenchShop& shop, const BenchShopSize& size, Written written) {
     secrets().loadFrom(shop.secrets());
     stowbox::StowboxImpl engine;
     StowboxDatabase::init({engine, shop.documents(), secrets(), {}});
-    written.bills = addDays(written.lastDay, size, written.bills);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    written.bills = addDays({.afterMs = written.throughMs, .throughMs = now}, size, written.bills);
     written.lastDay = QDate::currentDate().toJulianDay();
+    written.throughMs = now;
     return written;
 }
 

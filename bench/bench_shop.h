@@ -2,12 +2,14 @@
 // bills of 5 lines, 200 a day, 20,000 products, 3,000 customers, every bill stamped and pushed long
 // ago), the same shop without a bill, product or customer, and a busy restaurant's years (see
 // bench_restaurant_shop.h). Each is written once, through the app's own boxes, into a folder of the
-// build tree and kept for later runs; a later day only adds the trade of the days since, so the
-// newest days always hold the day's trade.
+// build tree and kept for later runs; a later day only adds the trade made since, so the newest
+// days always hold the day's trade. The shop's last push comes after its last record.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
+
+#include <cstdint>
 
 namespace morvane::bench {
 
@@ -58,6 +60,23 @@ void takeShopsFolderArgument(int& argc, char** argv);
 
 // The user the shops are signed in as.
 inline constexpr int kBenchOwnerId = 12;
+
+// The trade a write of a shop adds: what was made after `afterMs` and up to `throughMs` (epoch
+// milliseconds), the moment of the write, so that no record of the shop is dated after the push that
+// ends it, as a shop that has just synced has none; a day's trade not yet made is added by a later
+// day's top-up.
+struct BenchTradeSpan {
+    std::int64_t afterMs = 0;
+    std::int64_t throughMs = 0;
+
+    bool holds(const QDateTime& at) const {
+        const std::int64_t ms = at.toMSecsSinceEpoch();
+        return ms > afterMs && ms <= throughMs;
+    }
+    // The local days it reaches into, as Julian days.
+    qint64 firstDay() const { return QDateTime::fromMSecsSinceEpoch(afterMs).date().toJulianDay(); }
+    qint64 lastDay() const { return QDateTime::fromMSecsSinceEpoch(throughMs).date().toJulianDay(); }
+};
 
 // The number of the shop's nth bill (0 the oldest), the mobile of its nth customer, and the mobile
 // on its nth bill (empty for a bill of a walk-in customer).
