@@ -37,7 +37,7 @@ using stowbox::Value;
 using Json = nlohmann::ordered_json;
 
 // Written into the marker; a shop of another format is made again.
-int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 6 : 5; }
+int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 8 : 7; }
 constexpr int kBillsPerWrite = 5'000;
 constexpr int kLines = 5;
 constexpr std::int64_t kDayMs = 86'400'000;
@@ -253,6 +253,8 @@ Written writeShop(const BenchShop& shop, const BenchShopSize& size) {
         auto model = std::make_shared<ShopModel>();
         model->name = kShopName;
         StowboxDatabase::shopBox().put(Key(std::string(ShopRepositoryImpl::kShopKey)), model);
+        // Sent with a push long ago: a shop never stamped sends its details with every first push.
+        settings.put(Key(stamp("shop", QStringLiteral("main"))), Value(now - kDayMs));
         if (restaurant) writeRestaurantSetup();
         else writeCatalogue(size, now - kDayMs);
         written.bills = addDays(span, size, 0);

@@ -20,8 +20,9 @@
 // restaurant's table floor from its tile, and the counter by "New bill", searches its bills by a
 // bill number and (a counter's) by a mobile of five years ago, runs the checkout's credit-limit
 // check on that mobile and a sync with nothing to send, and tells its figures on one line; a
-// restaurant's dine-in bills name no mobile, so those two are "-". The shops are written once into
-// the shops' folder (see bench_shop.h).
+// restaurant's dine-in bills name no mobile, so those two are "-". The summary says in how many
+// runs that sync pushed something after all, which makes its figure one of a sync that sent. The
+// shops are written once into the shops' folder (see bench_shop.h).
 //
 // With --after-update each start is the first after an update that keeps something new beside the
 // bills, the stock movements and the recipe documents: on a copy of the shop without those boxes
@@ -66,6 +67,7 @@
 #include "bench/program_start/start_probe.h"
 #include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
+#include "core/sync/setting_reads.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/process_time_zone.h"
 #include "core/window/window_channel.h"
@@ -310,6 +312,12 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
             });
         }
 
+        // A push that sends anything moves the mark of the last push to its cut: the figure is one
+        // of a sync with nothing to send only while it stays.
+        const auto lastPushMs = [] {
+            return settingInteger(StowboxDatabase::settingsBox().get(stowbox::Key("last_push_ms"))).value_or(0);
+        };
+        const std::int64_t pushedUpTo = lastPushMs();
         bool synced = false;
         figures["sync_ms"] = timed([&] {
             auto run = [&]() -> QCoro::Task<> {
@@ -320,6 +328,7 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
             auto task = run();
             probe.runUntil([&] { return synced; }, 600'000);
         });
+        figures["sync_pushed"] = lastPushMs() != pushedUpTo;
         figures["longest_freeze_ms_overall"] = probe.longestStallMs();
         if (idles) idleOnEachScreen(window, probe, restaurant, figures);
     }
@@ -567,8 +576,12 @@ int main(int argc, char** argv) {
         const Json& last = results[QString::fromLatin1(named->name)].back();
         const std::string byMobile =
             last.contains("search_mobile_found") ? std::to_string(last.value("search_mobile_found", 0)) : "-";
-        std::printf("%s: %d run(s); found by number %d, by mobile %s; the sync said \"%s\"\n", named->label, runs,
-                    last.value("search_number_found", 0), byMobile.c_str(), last.value("sync_message", std::string()).c_str());
+        const int pushes = int(std::count_if(results[QString::fromLatin1(named->name)].begin(),
+                                             results[QString::fromLatin1(named->name)].end(),
+                                             [](const Json& figures) { return figures.value("sync_pushed", false); }));
+        std::printf("%s: %d run(s); found by number %d, by mobile %s; the sync said \"%s\" and pushed in %d of them\n",
+                    named->label, runs, last.value("search_number_found", 0), byMobile.c_str(),
+                    last.value("sync_message", std::string()).c_str(), pushes);
     }
     return 0;
 }
