@@ -44,10 +44,10 @@ constexpr QRgb kOrange = 0xFFEA580C;
 constexpr int kSaleSettleMs = 60;  // lets the sale take the plan before its screen opens
 
 QString statusLabel(const QString& status) {
-    if (status == QLatin1String("accepted")) return QStringLiteral("Accepted");
-    if (status == QLatin1String("done")) return QStringLiteral("Done");
-    if (status == QLatin1String("rejected")) return QStringLiteral("Rejected");
-    return QStringLiteral("New");
+    if (status == QLatin1String("accepted")) return t(QStringLiteral("Accepted"));
+    if (status == QLatin1String("done")) return t(QStringLiteral("Done"));
+    if (status == QLatin1String("rejected")) return t(QStringLiteral("Rejected"));
+    return t(QStringLiteral("New"));
 }
 
 QColor statusColor(const QString& status) {
@@ -373,18 +373,18 @@ QCoro::Task<> QrOrdersPage::togglePaid(QrOrder order) {
 
 QCoro::Task<> QrOrdersPage::clearVisit(QrOrder first) {
     QPointer<QrOrdersPage> self(this);
-    const QString label = first.sessionNo.isEmpty() ? QStringLiteral("this visit") : first.sessionNo;
+    const QString label = first.sessionNo.isEmpty() ? t(QStringLiteral("this visit")) : first.sessionNo;
     const ConfirmRequest request{
-        .title = QStringLiteral("Clear ") + label + u'?',
-        .message = QStringLiteral("The next order at this table starts a new visit. These orders stay here if they "
-                                  "are not billed yet."),
-        .confirmLabel = QStringLiteral("Clear table"),
+        .title = t(QStringLiteral("Clear %1?")).arg(label),
+        .message = t(QStringLiteral("The next order at this table starts a new visit. These orders stay here if they "
+                                    "are not billed yet.")),
+        .confirmLabel = t(QStringLiteral("Clear table")),
     };
     const bool confirmed = co_await m_setup.confirm(this, request);
     if (!confirmed || !self) co_return;
     try {
         const bool ok = co_await m_setup.watcher.resetSession(first.sessionId);
-        if (!ok && self) AppToast::error(this, t(QStringLiteral("Could not clear ")) + label);
+        if (!ok && self) AppToast::error(this, t(QStringLiteral("Could not clear %1")).arg(label));
     } catch (const std::exception&) {
     }
 }
@@ -418,9 +418,9 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
         co_return;
     }
     if (m_setup.billing.saleHasItems()) {
-        const ConfirmRequest request{.title = QStringLiteral("Replace the current bill?"),
-                                     .message = label + QStringLiteral(" will replace the items on the bill."),
-                                     .confirmLabel = QStringLiteral("Replace")};
+        const ConfirmRequest request{.title = t(QStringLiteral("Replace the current bill?")),
+                                     .message = t(QStringLiteral("%1 will replace the items on the bill.")).arg(label),
+                                     .confirmLabel = t(QStringLiteral("Replace"))};
         const bool replace = co_await m_setup.confirm(this, request);
         if (!replace || !self) co_return;
     }

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
@@ -119,7 +120,7 @@ void RestaurantBloc::load() {
     } catch (const std::exception& error) {
         RestaurantState failed = m_state;
         failed.loaded = true;
-        failed.lastError = QStringLiteral("Failed to load tables: ") + QString::fromUtf8(error.what());
+        failed.lastError = t(QStringLiteral("Failed to load tables: %1")).arg(QString::fromUtf8(error.what()));
         emitState(std::move(failed));
         return;
     }

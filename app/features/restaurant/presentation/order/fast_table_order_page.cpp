@@ -101,7 +101,7 @@ FastTableOrderPage::FastTableOrderPage(Services services, QWidget* parent)
         },
         .customItemSheet = [this] { return showCustomItemSheet(this); },
         .confirmRelease = [this](QString title, QString text) {
-            return askToConfirm(this, {.title = title, .message = text, .confirmLabel = QStringLiteral("Release")});
+            return askToConfirm(this, {.title = title, .message = text, .confirmLabel = t(QStringLiteral("Release"))});
         },
         .managerPin = [this](QString action) { return m_services.managerPin.require(this, std::move(action)); },
         .recentIds = [this] { return m_services.recent.ids(); },

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 const QStringList& KitchenNoteRules::presets() {
@@ -42,9 +44,8 @@ int KitchenNoteRules::steppedQty(int qty, int by) {
 }
 
 QString KitchenNoteRules::submitLabel(KitchenNoteMode mode, int qty, const QString& note) {
-    if (mode == KitchenNoteMode::edit) return QStringLiteral("Save note");
-    const QString add = QStringLiteral("Add \u00d7") + QString::number(qty);
-    return note.trimmed().isEmpty() ? add : add + QStringLiteral(" with note");
+    if (mode == KitchenNoteMode::edit) return t(QStringLiteral("Save note"));
+    return t(note.trimmed().isEmpty() ? QStringLiteral("Add \u00d7%1") : QStringLiteral("Add \u00d7%1 with note")).arg(qty);
 }
 
 }  // namespace morvane

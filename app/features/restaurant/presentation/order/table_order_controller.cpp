@@ -4,6 +4,7 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "features/restaurant/domain/table_caption.h"
 #include "features/restaurant/presentation/order/table_order_labels.h"
 
 namespace morvane {
@@ -15,17 +16,18 @@ QString kotName(const std::optional<KotTicket>& kot) {
 
 // Texts built outside the coroutines: GCC 12 mishandles temporaries of a conditional there.
 QString sentToast(const KotSendResult& result) {
-    const QString printers = result.printed == 1 ? QStringLiteral(" printer)") : QStringLiteral(" printers)");
-    return kotName(result.kot) + QStringLiteral(" sent (") + QString::number(result.printed) + printers;
+    return t(result.printed == 1 ? QStringLiteral("%1 sent (%2 printer)") : QStringLiteral("%1 sent (%2 printers)"))
+        .arg(kotName(result.kot))
+        .arg(result.printed);
 }
 
 QString noteToast(const QString& note) {
-    return note.isEmpty() ? QStringLiteral("Note cleared") : QStringLiteral("Note: ") + note;
+    return note.isEmpty() ? t(QStringLiteral("Note cleared")) : t(QStringLiteral("Note: %1")).arg(note);
 }
 
 QString releaseText(bool hasOrder) {
-    return hasOrder ? QStringLiteral("The table becomes available and the open order is cleared.")
-                    : QStringLiteral("The table becomes available for the next guests.");
+    return hasOrder ? t(QStringLiteral("The table becomes available and the open order is cleared."))
+                    : t(QStringLiteral("The table becomes available for the next guests."));
 }
 
 TableOrderController::NoteRequest noteRequestFor(const Product& product, const std::optional<CartItem>& line) {
@@ -100,14 +102,14 @@ QCoro::Task<bool> TableOrderController::submitSearch(QString text) {
     if (!product) {
         const QList<Product> found = m_index->search(entry.text, kQuickEntryLimit);
         if (found.isEmpty()) {
-            toast(Toast::warning, QStringLiteral("No item matched \"") + trimmed + QLatin1Char('"'),
-                  QStringLiteral("Not found"));
+            toast(Toast::warning, t(QStringLiteral("No item matched \"%1\"")).arg(trimmed), t(QStringLiteral("Not found")));
             co_return false;
         }
         if (found.size() > 1) {
             m_query = trimmed;
-            toast(Toast::info, QString::number(found.size()) + QStringLiteral(" matches \u2014 tap one to add \u00d7") +
-                                   QString::number(entry.quantity));
+            toast(Toast::info, t(QStringLiteral("%1 matches \u2014 tap one to add \u00d7%2"))
+                                   .arg(found.size())
+                                   .arg(QString::number(entry.quantity)));
             co_return false;
         }
         product = found.front();
@@ -144,7 +146,7 @@ QCoro::Task<bool> TableOrderController::mayTakeBack(CartItem line, double quanti
         if (item.product.id == line.product.id) kept += item.lineId == line.lineId ? quantity : item.quantity;
     if (kept + 0.0005 >= sent) co_return true;
     // Named: GCC 12 destroys a temporary inside a co_await expression twice.
-    QString action = QStringLiteral("take back ") + line.product.name + QStringLiteral(" sent to the kitchen");
+    QString action = t(QStringLiteral("take back %1 sent to the kitchen")).arg(line.product.name);
     QCoro::Task<bool> asking = m_services.managerPin(std::move(action));
     const bool approved = co_await std::move(asking);
     co_return approved && m_services.stillShown();
@@ -188,7 +190,7 @@ QCoro::Task<> TableOrderController::noteProduct(Product product) {
         QCoro::Task<bool> asking = mayTakeBack(*line, 0);
         if (!co_await std::move(asking)) co_return;
         m_services.cart.add(UpdateQuantityEvent{line->lineId, 0});
-        toast(Toast::success, QStringLiteral("Removed from the table"), product.name);
+        toast(Toast::success, t(QStringLiteral("Removed from the table")), product.name);
         co_return;
     }
     toast(Toast::success, noteToast(result->note), product.name);
@@ -222,21 +224,22 @@ QCoro::Task<> TableOrderController::setLineQty(CartItem line, double quantity, b
 QCoro::Task<> TableOrderController::sendKot() {
     const std::optional<QString> id = m_services.activeSessionId();
     if (!id) {
-        toast(Toast::warning, QStringLiteral("No active table session"));
+        toast(Toast::warning, t(QStringLiteral("No active table session")));
         co_return;
     }
     const KotSendResult result = co_await m_services.sendKot(*id);
     if (!m_services.stillShown()) co_return;
     if (result.error) {
-        toast(Toast::warning, *result.error);
+        toast(Toast::warning, t(*result.error));
     } else if (result.failed == 0 && result.printed > 0) {
         toast(Toast::success, sentToast(result));
     } else if (result.printed <= 0) {
-        toast(Toast::warning, kotName(result.kot) + QStringLiteral(" saved. Print failed \u2014 use Retry KOT."));
+        toast(Toast::warning, t(QStringLiteral("%1 saved. Print failed \u2014 use Retry KOT.")).arg(kotName(result.kot)));
     } else {
-        toast(Toast::warning, kotName(result.kot) + QStringLiteral(": ") + QString::number(result.printed) +
-                                  QStringLiteral(" ok, ") + QString::number(result.failed) +
-                                  QStringLiteral(" failed \u2014 tap Retry"));
+        toast(Toast::warning, t(QStringLiteral("%1: %2 ok, %3 failed \u2014 tap Retry"))
+                                  .arg(kotName(result.kot))
+                                  .arg(result.printed)
+                                  .arg(result.failed));
     }
 }
 
@@ -245,13 +248,13 @@ QCoro::Task<> TableOrderController::retryLastFailedKot() {
     const TableSession* session = activeSession();
     const std::optional<KotTicket> failed = TableOrderLabels::lastFailedKot(session);
     if (!failed) {
-        toast(Toast::info, QStringLiteral("No failed KOT to retry"));
+        toast(Toast::info, t(QStringLiteral("No failed KOT to retry")));
         co_return;
     }
     const PrintJobResult result = co_await m_services.retryKot(*failed, *session);
     if (!m_services.stillShown()) co_return;
     if (result.succeeded()) {
-        toast(Toast::success, kotName(failed) + QStringLiteral(" reprinted"));
+        toast(Toast::success, t(QStringLiteral("%1 reprinted")).arg(kotName(failed)));
     } else {
         toast(Toast::error, result.message);
     }
@@ -259,18 +262,18 @@ QCoro::Task<> TableOrderController::retryLastFailedKot() {
 
 QCoro::Task<> TableOrderController::releaseTable() {
     if (!m_services.activeSessionId()) {
-        toast(Toast::warning, QStringLiteral("No active table session"));
+        toast(Toast::warning, t(QStringLiteral("No active table session")));
         co_return;
     }
     const TableSession* session = activeSession();
     if (!session || session->status != TableSessionStatus::open) {
-        toast(Toast::warning, QStringLiteral("This table is already free"));
+        toast(Toast::warning, t(QStringLiteral("This table is already free")));
         co_return;
     }
     const QString sessionId = session->id;
     const QString label = session->tableLabel;
     const bool hasOrder = session->hasItems() || !session->kots.isEmpty();
-    const QString title = QStringLiteral("Release ") + label + QLatin1Char('?');
+    const QString title = t(QStringLiteral("Release %1?")).arg(shownTableCaption(label));
     const QString text = releaseText(hasOrder);
     const bool yes = co_await m_services.confirmRelease(title, text);
     if (!yes || !m_services.stillShown()) co_return;
@@ -282,7 +285,7 @@ QCoro::Task<> TableOrderController::releaseTable() {
     m_services.sendToFloor(CancelOpenSession{sessionId, QStringLiteral("released")});
     m_services.clearActive();
     m_services.cart.add(ClearCartEvent{});
-    toast(Toast::success, label + QStringLiteral(" released"));
+    toast(Toast::success, t(QStringLiteral("%1 released")).arg(shownTableCaption(label)));
     if (m_services.stillShown()) m_services.pop();
 }
 

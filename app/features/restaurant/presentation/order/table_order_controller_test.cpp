@@ -359,7 +359,7 @@ TEST_F(TableOrderControllerTest, ReleasingATableWithAnOrderNeedsTheManager) {
         confirmAnswer = c.confirm;
         pinAnswer = c.pin;
         test::StartedTask<void>(controller.releaseTable()).result();
-        EXPECT_EQ(confirmTexts.value(0), QStringLiteral("Release T3?"));
+        EXPECT_EQ(confirmTexts.value(0), QStringLiteral("Release Table 3?"));
         EXPECT_EQ(confirmTexts.value(1), c.withOrder ? "The table becomes available and the open order is cleared."
                                                      : "The table becomes available for the next guests.");
         EXPECT_EQ(pinActions, c.pinActions);
@@ -367,7 +367,7 @@ TEST_F(TableOrderControllerTest, ReleasingATableWithAnOrderNeedsTheManager) {
             EXPECT_EQ(floorEvents, (QList<RestaurantEvent>{CancelOpenSession{"s3", "released"}}));
             EXPECT_FALSE(activeId);
             EXPECT_TRUE(cart().isEmpty());
-            EXPECT_EQ(toasts.back(), (Shown{Toast::success, "T3 released", ""}));
+            EXPECT_EQ(toasts.back(), (Shown{Toast::success, "Table 3 released", ""}));
             EXPECT_EQ(routes, QStringList{"<pop>"});
         } else {
             EXPECT_TRUE(floorEvents.isEmpty());
