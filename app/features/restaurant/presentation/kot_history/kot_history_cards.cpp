@@ -10,6 +10,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/tap_gesture.h"
 #include "features/kitchen/domain/kds_ticket.h"
 #include "features/restaurant/domain/kot_ticket_json.h"
 #include "features/restaurant/presentation/floor/floor_look.h"
