@@ -77,6 +77,13 @@ double BenchDatabase::processorSeconds() const {
     return m_postgres ? processorSecondsWithChildren(m_postgres->pid()) : 0;
 }
 
+BenchDatabase::LogSyncs BenchDatabase::logSyncs() const {
+    if (!m_postgres) return {};
+    server::PostgresConnection sql(m_url);
+    const server::SqlRow row = sql.exec("SELECT wal_sync, wal_sync_time FROM pg_stat_wal").at(0);
+    return {row.integer(0), row.real(1)};
+}
+
 std::string BenchDatabase::signIn(int shop, const std::string& deviceId) const {
     const std::string argument = this->argument();
     server::Database database(*server::DatabaseUrl::parse(argument.substr(argument.find('=') + 1)), 1);

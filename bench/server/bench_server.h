@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     double sizeMiB() const;
     // The processor seconds PostgreSQL's processes have used so far; 0 on SQLite, which runs in the server.
     double processorSeconds() const;
+    // PostgreSQL's syncs of its log to the disk so far, and the milliseconds they took: every
+    // commit a counter waits for waits for one. None on SQLite.
+    struct LogSyncs {
+        std::int64_t count = 0;
+        double ms = 0;
+    };
+    LogSyncs logSyncs() const;
     // Signs a counter of shop `shop` in, making the shop the first time, and returns its session's
     // token. Written through the server's own storage, the rows a sign-up and a sign-in write:
     // the server's limits on sign-ins from one address would refuse a benchmark's hundreds.

@@ -259,6 +259,7 @@ struct ChainRun {
     double seconds = 0;
     double serverSeconds = 0, databaseSeconds = 0, counterSeconds = 0;  // of processor time
     int late = 0;  // counters' rounds begun after their moment, the last one still being answered
+    BenchDatabase::LogSyncs logSyncs;  // PostgreSQL's over the run
 
     double calls() { return 3.0 * static_cast<double>(pushes.count()); }  // the number, the push, the pull
 };
@@ -272,6 +273,7 @@ void runCounters(const BenchDatabase& database, const BenchServer& server, std::
     const double serverBefore = server.processorSeconds();
     const double databaseBefore = database.processorSeconds();
     const double countersBefore = processorSeconds(getpid());
+    const BenchDatabase::LogSyncs syncsBefore = database.logSyncs();
     const std::int64_t start = nowNs();
     atOnce(static_cast<int>(counters.size()), [&](int n) {
         std::vector<double> pushed, pulled;
@@ -290,6 +292,8 @@ void runCounters(const BenchDatabase& database, const BenchServer& server, std::
     run.serverSeconds = server.processorSeconds() - serverBefore;
     run.databaseSeconds = database.processorSeconds() - databaseBefore;
     run.counterSeconds = processorSeconds(getpid()) - countersBefore;
+    const BenchDatabase::LogSyncs syncsAfter = database.logSyncs();
+    run.logSyncs = {syncsAfter.count - syncsBefore.count, syncsAfter.ms - syncsBefore.ms};
     run.late = late;
 }
 
@@ -301,6 +305,10 @@ void printChainRun(ChainRun& run, const std::string& title) {
     std::printf("| %.1f / %.1f ms | %.1f / %.1f ms | %.0f (%.0f in %.1f s) | %.2f / %.2f / %.2f ms |\n", run.pushes.median(),
                 run.pushes.p99(), run.pulls.median(), run.pulls.p99(), calls / run.seconds, calls, run.seconds,
                 1000 * run.serverSeconds / calls, 1000 * run.databaseSeconds / calls, 1000 * run.counterSeconds / calls);
+    // A disk that others share can take tens of milliseconds a sync, which every commit waits for.
+    const BenchDatabase::LogSyncs& syncs = run.logSyncs;
+    std::printf("PostgreSQL synced its log %lld times, %.1f ms each on average, %.1f s in all\n", static_cast<long long>(syncs.count),
+                syncs.count > 0 ? syncs.ms / static_cast<double>(syncs.count) : 0.0, syncs.ms / 1000);
     std::fflush(stdout);
 }
 

@@ -72,7 +72,7 @@ PrivatePostgres::PrivatePostgres(Durability durability) {
             run("pg_ctl -w -t 60 -D '" + (folder / "data").string() + "' -l '" + (folder / "server.log").string() +
                     "' -o \"-p " + std::to_string(m_port) + " -k '" + m_folder +
                     "' -c listen_addresses=127.0.0.1 -c max_connections=200" +
-                    (durability == Durability::tests ? " -c fsync=off" : "") + "\" start",
+                    (durability == Durability::tests ? " -c fsync=off" : " -c track_wal_io_timing=on") + "\" start",
                 log);
             break;
         } catch (const std::runtime_error& error) {

@@ -12,7 +12,7 @@ namespace morvane::server::testing {
 class PrivatePostgres final {
 public:
     // How its disk is used: the tests' own skips every fsync, which no shop would; a benchmark
-    // asks for the shop's.
+    // asks for the shop's, and its syncs of the log are timed.
     enum class Durability { tests, shop };
 
     // Starts it; throws std::runtime_error with the server's log when it cannot.
