@@ -1,5 +1,9 @@
 #include "features/billing/data/journal_stock_lines.h"
 
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "core/utils/journal_fields.h"
@@ -9,20 +13,38 @@ namespace morvane {
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+// A field that holds its reading's default is left out: every reader takes a missing text as ""
+// and a missing number as 0, and a sale's lines mostly carry nothing but a product and a count.
+void writeUnlessEmpty(JsonTextWriter& out, std::string_view name, const QString& value) {
+    if (!value.isEmpty()) out.key(name).text(value);
+}
+
+void writeUnlessZero(JsonTextWriter& out, std::string_view name, std::int64_t value) {
+    if (value != 0) out.key(name).integer(value);
+}
+
+// Minus zero is written: it reads back as the number it was.
+void writeUnlessZero(JsonTextWriter& out, std::string_view name, double value) {
+    if (value != 0 || std::signbit(value)) out.key(name).real(value);
+}
+
+}  // namespace
+
 void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines) {
-    for (const SaleStockLine& line : lines)
-        out.beginObject()
-            .key("productId").text(line.productId)
-            .key("quantity").real(line.quantity)
-            .key("preferredLotId").text(line.preferredLotId)
-            .key("batchNo").text(line.batchNo)
-            .key("expiryMs").integer(line.expiryMs)
-            .key("mfgMs").integer(line.mfgMs)
-            .key("sellingPrice").real(line.sellingPrice)
-            .key("mrp").real(line.mrp)
-            .key("supplierName").text(line.supplierName)
-            .key("note").text(line.note)
-            .endObject();
+    for (const SaleStockLine& line : lines) {
+        out.beginObject().key("productId").text(line.productId).key("quantity").real(line.quantity);
+        writeUnlessEmpty(out, "preferredLotId", line.preferredLotId);
+        writeUnlessEmpty(out, "batchNo", line.batchNo);
+        writeUnlessZero(out, "expiryMs", line.expiryMs);
+        writeUnlessZero(out, "mfgMs", line.mfgMs);
+        writeUnlessZero(out, "sellingPrice", line.sellingPrice);
+        writeUnlessZero(out, "mrp", line.mrp);
+        writeUnlessEmpty(out, "supplierName", line.supplierName);
+        writeUnlessEmpty(out, "note", line.note);
+        out.endObject();
+    }
 }
 
 Json journalLinesJson(const QList<SaleStockLine>& lines) {

@@ -11,7 +11,8 @@ namespace morvane {
 
 class JsonTextWriter;
 
-// The lines as a run of objects, each in the form below, for a list the caller has opened.
+// The lines as a run of objects, each in the form below, for a list the caller has opened: the
+// product and the quantity always, the other fields only where they hold more than "" or 0.
 void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines);
 // The same lines as a document list, for a journal edited as a document.
 nlohmann::ordered_json journalLinesJson(const QList<SaleStockLine>& lines);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "features/billing/data/journal_stock_lines.h"
@@ -15,19 +16,28 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Each line as the journal keeps it: the product and the quantity, then only the fields that hold
+// more than their reading's default ("" or 0; minus zero is kept).
 Json linesDocument(const QList<SaleStockLine>& lines) {
     Json array = Json::array();
-    for (const SaleStockLine& line : lines)
-        array.push_back({{"productId", line.productId.toStdString()},
-                         {"quantity", line.quantity},
-                         {"preferredLotId", line.preferredLotId.toStdString()},
-                         {"batchNo", line.batchNo.toStdString()},
-                         {"expiryMs", line.expiryMs},
-                         {"mfgMs", line.mfgMs},
-                         {"sellingPrice", line.sellingPrice},
-                         {"mrp", line.mrp},
-                         {"supplierName", line.supplierName.toStdString()},
-                         {"note", line.note.toStdString()}});
+    for (const SaleStockLine& line : lines) {
+        Json object = {{"productId", line.productId.toStdString()}, {"quantity", line.quantity}};
+        const auto text = [&](const char* name, const QString& value) {
+            if (!value.isEmpty()) object[name] = value.toStdString();
+        };
+        const auto real = [&](const char* name, double value) {
+            if (value != 0 || std::signbit(value)) object[name] = value;
+        };
+        text("preferredLotId", line.preferredLotId);
+        text("batchNo", line.batchNo);
+        if (line.expiryMs != 0) object["expiryMs"] = line.expiryMs;
+        if (line.mfgMs != 0) object["mfgMs"] = line.mfgMs;
+        real("sellingPrice", line.sellingPrice);
+        real("mrp", line.mrp);
+        text("supplierName", line.supplierName);
+        text("note", line.note);
+        array.push_back(std::move(object));
+    }
     return array;
 }
 
@@ -111,6 +121,49 @@ TEST(SaleJournalText, WritesTheBytesOfTheDocumentDumpAfterEveryNote) {
     // The document form of the lines, for journals edited as documents, is stored as the same text
     // (a NaN quantity is null in both).
     EXPECT_EQ(journalLinesJson(kTea + kOdd).dump(), linesDocument(kTea + kOdd).dump());
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+bool sameLines(const QList<SaleStockLine>& a, const QList<SaleStockLine>& b) {
+    return std::ranges::equal(a, b, [](const SaleStockLine& x, const SaleStockLine& y) {
+        return x == y && std::signbit(x.sellingPrice) == std::signbit(y.sellingPrice) &&
+               std::signbit(x.mrp) == std::signbit(y.mrp);
+    });
+}
+
+TEST(JournalStockLines, APlainLineIsWrittenAsItsProductAndQuantityAndEveryLineReadsBackAsItWas) {
+    EXPECT_EQ(journalLinesJson(kTea).dump(), R"([{"productId":"tea","quantity":2.0}])");
+    const QList<SaleStockLine> cases[] = {
+        kTea,
+        {kOdd[0]},
+        kThree,
+        {{.productId = "rice", .quantity = 5, .sellingPrice = -0.0, .mrp = -0.0}},
+        {{.productId = "dal", .quantity = 1, .expiryMs = -1, .mfgMs = 1, .mrp = 0.5}},
+    };
+    for (const QList<SaleStockLine>& lines : cases) {
+        SCOPED_TRACE(journalLinesJson(lines).dump());
+        EXPECT_TRUE(sameLines(journalLines(journalLinesJson(lines)), lines));
+    }
+}
+
+// Earlier versions wrote every field of every line: a journal they left behind after a crash
+// reads as the same lines.
+TEST(JournalStockLines, LinesWithEveryFieldWrittenReadAsTheSameLines) {
+    const Json written = Json::parse(
+        R"([{"productId":"tea","quantity":2.0,"preferredLotId":"","batchNo":"","expiryMs":0,"mfgMs":0,)"
+        R"("sellingPrice":0.0,"mrp":0.0,"supplierName":"","note":""},)"
+        R"({"productId":"salt","quantity":1.0,"preferredLotId":"lot-1","batchNo":"B7","expiryMs":1700000000000,)"
+        R"("mfgMs":1600000000000,"sellingPrice":12.5,"mrp":14.0,"supplierName":"Rao","note":"fine"}])");
+    const QList<SaleStockLine> expected = {
+        {.productId = "tea", .quantity = 2},
+        {.productId = "salt", .quantity = 1, .preferredLotId = "lot-1", .batchNo = "B7", .expiryMs = 1'700'000'000'000,
+         .mfgMs = 1'600'000'000'000, .sellingPrice = 12.5, .mrp = 14, .supplierName = "Rao", .note = "fine"}};
+    EXPECT_TRUE(sameLines(journalLines(written), expected));
 }
 
 }  // namespace
