@@ -139,13 +139,13 @@ void ActivityLog::write(ActivityEntry entry) {
     // Told again only once this write stands: a failed one may have left any keys behind.
     m_sequence.reset();
     if (known.count > 0)
-        if (const std::optional<ActivityEntry> stored = entryOf(m_entries.get(Key(known.newest))))
+        if (const std::optional<ActivityEntry> stored = storedNewest(known.newest))
             if (std::optional<ActivityEntry> merged = mergedInto(*stored, entry)) {
-                m_entries.put(Key(known.newest), storedEntry(*merged));
+                put(known.newest, std::move(*merged));
                 m_sequence = known;
                 return;
             }
-    m_entries.put(Key(++known.newest), storedEntry(entry));
+    put(++known.newest, std::move(entry));
     ++known.count;
     const std::size_t cap = static_cast<std::size_t>(kMaxEntries);
     if (known.count > cap) {
@@ -155,6 +155,21 @@ void ActivityLog::write(ActivityEntry entry) {
     }
     known.keys = m_entries.impl()->keyPrint();
     m_sequence = known;
+}
+
+std::optional<ActivityEntry> ActivityLog::storedNewest(std::uint32_t key) const {
+    const std::optional<Value> value = m_entries.get(Key(key));
+    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+    if (m_newest && m_newest->key == key && text && *text == m_newest->text) return m_newest->entry;
+    return entryOf(value);
+}
+
+void ActivityLog::put(std::uint32_t key, ActivityEntry entry) {
+    m_newest.reset();
+    Value stored = storedEntry(entry);
+    std::string text = *stored.tryAs<std::string>();
+    m_entries.put(Key(key), std::move(stored));
+    m_newest = Newest{.key = key, .text = std::move(text), .entry = std::move(entry)};
 }
 
 void ActivityLog::flush() noexcept {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/activity/activity_entry.h"
@@ -98,9 +99,23 @@ private:
     Sequence sequence() const;
     // The oldest `count` sequence keys, without a walk past them.
     std::vector<stowbox::Key> oldest(std::size_t count) const;
+    // The entry stored under the newest key, taken from this log's own last write where the box
+    // still holds its text there, so that a bill's save parses no entry to see whether it merges.
+    std::optional<ActivityEntry> storedNewest(std::uint32_t key) const;
+    // Stores `entry` under `key`, and keeps it as the newest this log wrote.
+    void put(std::uint32_t key, ActivityEntry entry);
+
+    // The newest entry as this log last stored it, with the text it stored; none after a failed
+    // write. Any other writer's entry under that key shows as another text.
+    struct Newest {
+        std::uint32_t key = 0;
+        std::string text;
+        ActivityEntry entry;
+    };
 
     stowbox::LazyBox<stowbox::Value> m_entries;
     std::optional<Sequence> m_sequence;  // none until the first write, and after a failed one
+    std::optional<Newest> m_newest;
     const Clock& m_clock;
     QObject m_flushTurn;  // what the flush waits on, gone with the log
     bool m_flushWaits = false;

@@ -186,6 +186,18 @@ TEST_F(ActivityLogTest, WhatAnotherWriterStoredMeanwhileIsKept) {
     EXPECT_EQ(summariesOf(reloaded()), QStringList{"after the trail was emptied"});
 }
 
+// Another writer's entry put over the newest key leaves the trail's keys as they were: the next
+// save of the first bill must see that entry, not the one this log wrote there, and not merge.
+TEST_F(ActivityLogTest, AnEntryAnotherWriterPutUnderTheNewestKeyIsWhatTheNextSaveMeets) {
+    m_log.record("created", "bills", "INV-1", {.entityId = "b1"});
+    const std::vector<stowbox::Key> keys = box().keys();
+    ASSERT_EQ(keys.size(), 1u);
+    box().put(keys[0], Value(writeJsonUtf8(entry("bills", "created", "b2", m_clock.nowMs(), "INV-2").toJson())));
+    m_clock.advance(1000);
+    m_log.record("updated", "bills", "INV-1 again", {.entityId = "b1"});
+    EXPECT_EQ(summariesOf(reloaded()), (QStringList{"INV-1 again", "INV-2"}));
+}
+
 TEST_F(ActivityLogTest, TheCapCountsTheEntriesAnotherWriterAddedSinceThisLogsLastRecord) {
     // This log knows the trail as its own last record left it; another writer's entries since
     // must still push out the oldest.
