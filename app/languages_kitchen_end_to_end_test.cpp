@@ -124,6 +124,16 @@ TEST_P(KitchenInALanguage, TheFloorAndATablesOrderShowNoEnglish) {
     auto* search = shownChild<QWidget>(*order, QStringLiteral("tableOrderSearch"));
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->accessibleName(), t(QStringLiteral("Search items"))) << "the order's search field speaks no name";
+
+    // What the kitchen was sent for T3: its ticket, its printing and its tally against the order.
+    QWidget* history = shownChild<QWidget>(*order, QStringLiteral("tableOrderKotHistory"));
+    ASSERT_NE(history, nullptr) << "T3's order offers no KOT history";
+    test::clickInEventLoop(history);
+    ASSERT_TRUE(waitInEventLoop([&] { return shownChild<QWidget>(window, QStringLiteral("kotHistoryTicket"), 0); }))
+        << "T3's KOT history shows no ticket";
+    QWidget* historyPage = shownChild<QWidget>(window, QStringLiteral("kotHistoryPage"));
+    ASSERT_NE(historyPage, nullptr);
+    expectNoEnglish("T3's KOT history", *historyPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, KitchenInALanguage, ::testing::Values("hi", "mr"));

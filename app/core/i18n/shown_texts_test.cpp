@@ -58,6 +58,18 @@ TEST_F(ShownTextsTest, ABillsMomentReadsWithoutEnglishWordsInHindiAndMarathi) {
     }
 }
 
+// The kitchen's slips and their history stamp a ticket in digits; only English keeps AM and PM.
+TEST_F(ShownTextsTest, AKitchenTicketsStampNeedsNoAmOrPmInHindiAndMarathi) {
+    const QDateTime evening(QDate(2026, 12, 5), QTime(20, 2));  // local time, as a ticket's clock
+    const std::pair<AppLang::Value, const char*> cases[] = {
+        {AppLang::en, "05/12 08:02 PM"}, {AppLang::hi, "05/12 20:02"}, {AppLang::mr, "05/12 20:02"}};
+    for (const auto& [lang, shown] : cases) {
+        SCOPED_TRACE(shown);
+        speak(lang);
+        EXPECT_EQ(shownTicketStamp(evening), QString::fromUtf8(shown));
+    }
+}
+
 TEST_F(ShownTextsTest, ADayAndARecentMomentReadWithTheMonthInTheLanguageOfTheScreens) {
     const QDateTime evening(QDate(2026, 12, 5), QTime(20, 2), QTimeZone::utc());
     struct Case {

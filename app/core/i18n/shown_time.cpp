@@ -47,4 +47,9 @@ QString shownDayAndTime(const QDateTime& at) {
     return dayAndClock(at, false);
 }
 
+QString shownTicketStamp(const QDateTime& at) {
+    const bool english = AppLanguageSettings::current() == AppLang::en;
+    return QLocale::c().toString(at.toLocalTime(), english ? QStringLiteral("dd/MM hh:mm AP") : QStringLiteral("dd/MM HH:mm"));
+}
+
 }  // namespace morvane

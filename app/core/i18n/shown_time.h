@@ -20,4 +20,8 @@ QString shownDateTime(const QDateTime& at);
 // recent past.
 QString shownDayAndTime(const QDateTime& at);
 
+// The kitchen's short stamp of a ticket, in digits alone: "25/12 08:02 PM" in English, on the
+// 24-hour clock in Hindi and Marathi ("25/12 20:02"). In local time.
+QString shownTicketStamp(const QDateTime& at);
+
 }  // namespace morvane

@@ -1,13 +1,13 @@
 // Kitchen order tickets.
 #include "core/printer/receipt/kitchen_ticket_layout.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/printer/escpos/esc_pos_builder.h"
 #include "core/printer/receipt/prominent_token.h"
 #include "features/restaurant/domain/table_caption.h"
@@ -138,9 +138,7 @@ void drawTicket(EscPosBuilder& builder, PrinterPaperSize paper, const KotTicket&
     const QString orderType = KitchenTicketLayout::normalizeOrderType(options.orderType, options.tableLabel);
     const QString location = KitchenTicketLayout::formatKotLocation(orderType, options.tableLabel);
     const QString number = QString::number(ticket.kotNumber).rightJustified(4, QLatin1Char('0'));
-    // The 24-hour clock in Hindi and Marathi, as on their receipts: it needs no English AM or PM.
-    const QString time = QLocale::c().toString(ticket.createdAt.toLocalTime(), devanagari ? QStringLiteral("dd/MM HH:mm")
-                                                                                         : QStringLiteral("dd/MM hh:mm AP"));
+    const QString time = shownTicketStamp(ticket.createdAt);
 
     builder.init();
     builder.align(EscPosAlign::center);

@@ -90,7 +90,7 @@ KotTallyCard::KotTallyCard(const KotTallyResult& tally, QWidget* parent) : QFram
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(0, 1);
-    const QStringList heads{QStringLiteral("ITEM"), QStringLiteral("KOT"), tally.label.toUpper(), QStringLiteral("Δ")};
+    const QStringList heads{t(QStringLiteral("ITEM")), QStringLiteral("KOT"), t(tally.label).toUpper(), QStringLiteral("Δ")};
     for (int i = 0; i < heads.size(); ++i) {
         grid->addWidget(floorLabel(heads[i], this, C::grey, 0.8, true), 0, i, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
     }
@@ -147,7 +147,7 @@ QWidget* KotHistoryTicketCard::header(const KotTicket& kot) {
 
     const KotPrintStatus shown = kotShownStatus(kot);
     const QColor color = kotPrintStatusColor(shown);
-    auto* chip = floorLabel(kotPrintStatusName(shown).toUpper(), row, color, 0.8, true);
+    auto* chip = floorLabel(shownKotPrintStatus(shown).toUpper(), row, color, 0.8, true);
     chip->setObjectName(QStringLiteral("kotHistoryStatusChip"));
     chip->setStyleSheet(QStringLiteral("#kotHistoryStatusChip { background: %1; border-radius: 8px; padding: 3px 10px; }")
                             .arg(styleColor(color, 0.12)));
@@ -184,8 +184,8 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
     if (!kot.printerJobs.isEmpty()) {
         column->addWidget(rule(box));
         for (const KotPrinterJob& job : kot.printerJobs) {
-            QString text = job.printerName + QStringLiteral(": ") + kotPrintStatusName(job.printStatus);
-            if (job.printError) text += QStringLiteral(" — ") + *job.printError;
+            QString text = job.printerName + QStringLiteral(": ") + shownKotPrintStatus(job.printStatus);
+            if (job.printError) text += QStringLiteral(" — ") + t(*job.printError);
             auto* line = floorLabel(text, box, C::grey, 0.85);
             line->setObjectName(QStringLiteral("kotHistoryPrinterJob"));
             line->setWordWrap(true);

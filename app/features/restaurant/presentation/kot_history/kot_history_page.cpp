@@ -172,7 +172,7 @@ QCoro::Task<> KotHistoryPage::cancel(KotTicket kot) {
     QPointer<KotHistoryPage> self(this);
     const QString sessionId = m_shown->id;
     const auto approve = m_services.requireManagerPin;
-    const bool approved = approve ? co_await approve(this, QStringLiteral("cancel KOT #%1").arg(kot.kotNumber)) : true;
+    const bool approved = approve ? co_await approve(this, t(QStringLiteral("cancel KOT #%1")).arg(kot.kotNumber)) : true;
     if (!approved || !self || !self->isVisible()) co_return;
     self->m_services.floor.add(CancelKotTicket{.sessionId = sessionId, .kotId = kot.id});
     AppToast::success(self, t(QStringLiteral("KOT #%1 cancelled")).arg(kot.kotNumber));

@@ -1,10 +1,10 @@
 #include "features/restaurant/presentation/kot_history/kot_history_texts.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
+#include "core/i18n/app_language_settings.h"
+#include "core/i18n/shown_time.h"
 #include "core/theme/app_palette.h"
 #include "features/kitchen/domain/kds_ticket.h"
 #include "features/restaurant/domain/kot_ticket_json.h"
@@ -15,8 +15,9 @@ namespace {
 
 using C = KotHistoryColors;
 
+// "1 item", "4 items": `one` and `many` are texts of the language files with %1 for the count.
 QString counted(double n, const char* one, const char* many) {
-    return kdsQtyText(n) + (n == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many));
+    return t(QString::fromLatin1(n == 1 ? one : many)).arg(kdsQtyText(n));
 }
 
 }  // namespace
@@ -39,10 +40,10 @@ QColor kotPrintStatusColor(KotPrintStatus status) {
 
 QString kotPrepStatusWord(KotPrepStatus status) {
     switch (status) {
-    case KotPrepStatus::pending: return QStringLiteral("Pending");
-    case KotPrepStatus::preparing: return QStringLiteral("Preparing");
-    case KotPrepStatus::ready: return QStringLiteral("Ready");
-    case KotPrepStatus::served: return QStringLiteral("Served");
+    case KotPrepStatus::pending: return t(QStringLiteral("Pending"));
+    case KotPrepStatus::preparing: return t(QStringLiteral("Preparing"));
+    case KotPrepStatus::ready: return t(QStringLiteral("Ready"));
+    case KotPrepStatus::served: return t(QStringLiteral("Served"));
     }
     return {};
 }
@@ -55,6 +56,10 @@ QColor kotPrepStatusColor(KotPrepStatus status) {
     case KotPrepStatus::served: return C::grey;
     }
     return C::grey;
+}
+
+QString shownKotPrintStatus(KotPrintStatus status) {
+    return t(kotPrintStatusName(status));
 }
 
 QString kotHistoryTitle(const KotTicket& kot) {
@@ -72,32 +77,31 @@ QString kotHistorySubtitle(const KotTicket& kot) {
     }
     // Whole units add up exactly; weighed ones are summed to the thousandth.
     items = std::round(items * 1000) / 1000;
-    QString text = QLocale::c().toString(kot.createdAt.toLocalTime(), QStringLiteral("dd/MM hh:mm AP")) +
-                   QStringLiteral(" · ") + counted(items, " item", " items") + QStringLiteral(" · ") +
-                   kotPrintStatusName(kotShownStatus(kot));
-    if (ready > 0) text += QStringLiteral(" · Ready %1").arg(ready);
-    if (pending > 0) text += QStringLiteral(" · Pending %1").arg(pending);
+    QString text = shownTicketStamp(kot.createdAt) + QStringLiteral(" · ") + counted(items, "%1 item", "%1 items") +
+                   QStringLiteral(" · ") + shownKotPrintStatus(kotShownStatus(kot));
+    if (ready > 0) text += t(QStringLiteral(" · Ready %1")).arg(ready);
+    if (pending > 0) text += t(QStringLiteral(" · Pending %1")).arg(pending);
     return text;
 }
 
 QString kotHistoryWaiterLine(const TableSession& session) {
-    const QString count = counted(session.kots.size(), " ticket", " tickets");
+    const QString count = counted(session.kots.size(), "%1 ticket", "%1 tickets");
     return session.waiterName.isEmpty() ? count : session.waiterName + QStringLiteral(" · ") + count;
 }
 
 QString kotTallyHeading(const KotTallyResult& tally) {
-    if (tally.isBalanced()) return QStringLiteral("KOT matches order");
+    if (tally.isBalanced()) return t(QStringLiteral("KOT matches order"));
     const int n = tally.mismatchCount();
-    return QStringLiteral("%1 mismatch%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("es"));
+    return t(n == 1 ? QStringLiteral("%1 mismatch") : QStringLiteral("%1 mismatches")).arg(n);
 }
 
 QString kotTallyTotals(const KotTallyResult& tally) {
-    return QStringLiteral("%1 KOT · %2 %3").arg(kdsQtyText(tally.totalKotQty()), kdsQtyText(tally.totalCompareQty()), tally.label);
+    return QStringLiteral("%1 KOT · %2 %3").arg(kdsQtyText(tally.totalKotQty()), kdsQtyText(tally.totalCompareQty()), t(tally.label));
 }
 
 QString kotTallyDifference(const KotTallyLine& line) {
     const double difference = std::round((line.compareQty - line.kotQty) * 1000) / 1000;
-    if (difference == 0) return QStringLiteral("OK");
+    if (difference == 0) return t(QStringLiteral("OK"));
     return difference > 0 ? QStringLiteral("+") + kdsQtyText(difference) : kdsQtyText(difference);
 }
 

@@ -26,8 +26,11 @@ struct KotHistoryColors {
 // Failed when any printer job failed, else the ticket's own status.
 KotPrintStatus kotShownStatus(const KotTicket& kot);
 QColor kotPrintStatusColor(KotPrintStatus status);
+// The texts of this file are in the language of the screens; the examples are English.
 QString kotPrepStatusWord(KotPrepStatus status);  // "Pending", "Preparing", "Ready", "Served"
 QColor kotPrepStatusColor(KotPrepStatus status);
+// "pending", "printed", "failed" or "cancelled".
+QString shownKotPrintStatus(KotPrintStatus status);
 
 // "KOT #0007".
 QString kotHistoryTitle(const KotTicket& kot);
