@@ -2,6 +2,7 @@
 // whose server processes share one database.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>

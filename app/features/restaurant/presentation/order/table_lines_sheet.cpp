@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/sheet_text.h"
 #include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
