@@ -326,7 +326,7 @@ public:
     const QString billNo;
     const QList<SaleStockLine> lines;
     PostedSale sale;
-    std::string staged;
+    StockJournal::Staged staged;
     bool handedOver = false;  // to the journal's commit, which undoes what it wrote itself
 
 private:
@@ -506,7 +506,7 @@ std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::postTogeth
 }
 
 void InventoryRepositoryImpl::commit(const StockChange& change, const std::vector<PostedMovement>& posted,
-                                     StockJournal::PointOfCommit point, const std::string* staged) {
+                                     StockJournal::PointOfCommit point, StockJournal::Staged* staged) {
     m_journal.commit(change, point, staged);
     if (m_services.tracksStock())
         for (const PostedMovement& each : posted)

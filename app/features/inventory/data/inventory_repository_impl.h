@@ -124,7 +124,7 @@ private:
                                                               StockJournal::PointOfCommit point);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
                 StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed,
-                const std::string* staged = nullptr);
+                StockJournal::Staged* staged = nullptr);
     void raise(const StockAlert& alert);
 
     StockBoxes m_boxes;

@@ -97,16 +97,23 @@ std::optional<stowbox::Key> keyOf(const ordered_json& json) {
     return std::nullopt;
 }
 
+}  // namespace
+
 // What the change writes to the box "stock_lots": the lots it adds or changes, and the ones that
 // leave the box. A lot the change leaves as it was is neither written again nor stamped: nothing
 // of it is new to other counters, and a sale would otherwise queue every lot of each product sold.
 // Beside each put stands the lot as the box held it (none for a new lot), and the lots that leave
-// are the box's own: what an undo of the change puts back.
-struct LotWrites {
+// are the box's own: what an undo of the change puts back. The pointers lead into the change's
+// reading of the box, so they hold while the change lives.
+struct StockJournal::LotWrites {
     stowbox::Box<StockLotModel>::Entries puts;
     std::vector<const StockLotModel*> before;  // one for each put; nullptr for a lot the change adds
     std::vector<const StockLotModel*> gone;
 };
+
+namespace {
+
+using LotWrites = StockJournal::LotWrites;
 
 LotWrites lotWritesOf(const StockChange& change) {
     LotWrites writes;
@@ -295,7 +302,7 @@ bool keepsWriteOrder(StockBoxes& boxes) {
 StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
     : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
 
-void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
+void StockJournal::commit(const StockChange& change, PointOfCommit point, Staged* staged) {
     // Where the boxes keep the order of their writes until the caller's flush, a change for that
     // flush is written whole now, its steps in order and none flushed, and so is the end of a
     // change before it that waits for the same flush: written after that change's records, it
@@ -305,12 +312,12 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
         endAfterCallersFlush();
     else
         settleWaitingEnd();
-    const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
+    const bool undoOnDisk = staged && staged->lots && !staged->undoText.empty() && stands(staged->undoText);
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
 
-    LotWrites lots = lotWritesOf(change);
-    const std::string undoText = undoOnDisk ? *staged : undoRecord(change, lots, m_boxes.purchaseInvoices);
+    LotWrites lots = undoOnDisk ? std::move(*staged->lots) : lotWritesOf(change);
+    const std::string undoText = undoOnDisk ? staged->undoText : undoRecord(change, lots, m_boxes.purchaseInvoices);
     const Touches touches = touchesOf(change, lots);
     try {
         if (!undoOnDisk) {
@@ -340,16 +347,17 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
     }
 }
 
-std::string StockJournal::stage(const StockChange& change) {
+StockJournal::Staged StockJournal::stage(const StockChange& change) {
     recover();
     if (change.isEmpty()) return {};
-    std::string undoText = undoRecord(change, lotWritesOf(change), m_boxes.purchaseInvoices);
+    auto lots = std::make_shared<LotWrites>(lotWritesOf(change));
+    std::string undoText = undoRecord(change, *lots, m_boxes.purchaseInvoices);
     m_boxes.settings.put(kKey, stowbox::Value(undoText));
-    return undoText;
+    return {.undoText = std::move(undoText), .lots = std::move(lots)};
 }
 
-void StockJournal::unstage(const std::string& staged) {
-    if (!staged.empty() && stands(staged)) m_boxes.settings.deleteKey(kKey);
+void StockJournal::unstage(const Staged& staged) {
+    if (!staged.undoText.empty() && stands(staged.undoText)) m_boxes.settings.deleteKey(kKey);
 }
 
 void StockJournal::endAfterCallersFlush() {

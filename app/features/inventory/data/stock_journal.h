@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,22 +71,31 @@ public:
     // recipe stock after its lines').
     enum class PointOfCommit { flushed, afterCallersFlush, withCallersFlush };
 
+    // What the change writes to the box "stock_lots", as its undo record was made from it.
+    struct LotWrites;
+    // What `stage` wrote for a change: its undo record, empty for an empty change, and the lot
+    // writes it was made from, which the commit of that same change, unaltered since, takes
+    // rather than working them out again.
+    struct Staged {
+        std::string undoText;
+        std::shared_ptr<LotWrites> lots;  // none for an empty change
+    };
+
     // Writes the change as one unit. A journal left by an earlier change is settled first; when
     // that cannot be done, nothing of this change is written. Throws the store's error when the
     // change did not commit, after undoing what it wrote where the disk allows.
     //
-    // `staged` is the undo record `stage` wrote for the change: when it still stands, the caller
-    // has flushed it, and the commit goes on from step 2.
+    // `staged` is what `stage` wrote for the change: when its undo record still stands, the caller
+    // has flushed it, and the commit goes on from step 2 with its lot writes.
     void commit(const StockChange& change, PointOfCommit point = PointOfCommit::flushed,
-                const std::string* staged = nullptr);
+                Staged* staged = nullptr);
 
     // Step 1 without its flush, for a caller whose own flush of "settings" comes before it writes
-    // anything: settles an earlier journal, then writes the change's undo record and returns it
-    // (empty for an empty change).
-    std::string stage(const StockChange& change);
+    // anything: settles an earlier journal, then writes the change's undo record and returns it.
+    Staged stage(const StockChange& change);
     // Takes back the undo record `stage` wrote, for a change given up before any record of it
     // was written.
-    void unstage(const std::string& staged);
+    void unstage(const Staged& staged);
 
     // Step 3 of the change committed with PointOfCommit::afterCallersFlush, once the caller's
     // flush made its records durable; nothing when no such change waits.
