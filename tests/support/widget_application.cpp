@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
+
+#include <optional>
 
 #include "core/network/http_client.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_toast.h"
 
 namespace morvane::test {
 
@@ -63,7 +67,40 @@ public:
     void TearDown() override { HttpClient::shutDownNetwork(); }
 };
 
+// A test that starts the program in this process leaves the program's look on the application
+// (its style sheet sizes every label's text, whatever font a widget is given), and a toast still
+// showing is every later test's toast: run as one process, a later test met both. Each test ends
+// with the application as the first one found it.
+class ApplicationLookRestorer final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (m_first || !qApp) return;
+        m_first = Look{QApplication::font(), QApplication::palette(), qApp->styleSheet()};
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!m_first) return;
+        AppToast::dismiss();
+        if (qApp->styleSheet() == m_first->styleSheet) return;
+        QApplication::setFont(m_first->font);
+        QApplication::setPalette(m_first->palette);
+        qApp->setStyleSheet(m_first->styleSheet);
+    }
+
+private:
+    struct Look {
+        QFont font;
+        QPalette palette;
+        QString styleSheet;
+    };
+    std::optional<Look> m_first;
+};
+
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+const auto* const kLookRestorer = [] {
+    auto* restorer = new ApplicationLookRestorer;
+    ::testing::UnitTest::GetInstance()->listeners().Append(restorer);
+    return restorer;
+}();
 
 }  // namespace
 }  // namespace morvane::test
