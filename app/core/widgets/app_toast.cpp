@@ -89,8 +89,8 @@ void AppToast::setTimerSource(TimerSource* source) {
     state().timers = source;
 }
 
-void showStockSnackBar(QWidget* context, const QString& message) {
-    if (message.toLower().contains(QStringLiteral("out of stock"))) {
+void showStockSnackBar(QWidget* context, const QString& message, bool outOfStock) {
+    if (outOfStock) {
         AppToast::error(context, message, t(QStringLiteral("Out of stock")));
     } else {
         AppToast::warning(context, message, t(QStringLiteral("Low stock")));

@@ -50,8 +50,8 @@ private:
                      int durationMs);
 };
 
-// A stock message of the sale engine: an error titled "Out of stock" when it says so in any case,
-// else a warning titled "Low stock". The message shows unchanged.
-void showStockSnackBar(QWidget* context, const QString& message);
+// A stock message of the sale engine: an error titled "Out of stock" for an item the shop has none
+// of, else a warning titled "Low stock". The message shows unchanged.
+void showStockSnackBar(QWidget* context, const QString& message, bool outOfStock);
 
 }  // namespace morvane

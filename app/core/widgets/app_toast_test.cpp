@@ -135,18 +135,21 @@ TEST_F(AppToastTest, TitlesAndDefaultLabels) {
 TEST_F(AppToastTest, StockMessagesShowAsOutOfStockErrorsOrLowStockWarnings) {
     struct Case {
         const char* message;
+        bool outOfStock;
         ToastType type;
         const char* title;
         int durationMs;
     };
+    // The kind decides, never the words: a Hindi message says neither in English.
     const Case cases[] = {
-        {"Tea is OUT OF STOCK", ToastType::error, "Out of stock", 3200},
-        {"Only 2 left of Tea", ToastType::warning, "Low stock", 2800},
-        {"out of stocks soon", ToastType::error, "Out of stock", 3200},
+        {"Tea is out of stock", true, ToastType::error, "Out of stock", 3200},
+        {"Only 2 left for Tea", false, ToastType::warning, "Low stock", 2800},
+        {"चाय का स्टॉक ख़त्म", true, ToastType::error, "Out of stock", 3200},
+        {"Only 2 left, out of stock soon", false, ToastType::warning, "Low stock", 2800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        showStockSnackBar(&m_window, QString::fromUtf8(c.message));
+        showStockSnackBar(&m_window, QString::fromUtf8(c.message), c.outOfStock);
         const std::optional<ToastData> data = AppToast::data().value();
         ASSERT_TRUE(data);
         EXPECT_EQ(data->type, c.type);

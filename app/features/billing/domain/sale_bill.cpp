@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/billing/gst_math.h"
+#include "core/i18n/app_language_settings.h"
 #include "features/product/domain/clothing_gst.h"
 #include "features/product/domain/product_attributes.h"
 
@@ -135,7 +136,7 @@ std::optional<QString> editRefusal(const Bill& bill) {
     const bool returned = std::any_of(bill.items.begin(), bill.items.end(),
                                       [](const BillLineItem& line) { return line.returnedQty > kReturnedAbove; });
     if (!returned) return std::nullopt;
-    return QStringLiteral("Items of this bill were returned, so it cannot be edited. Make a new bill instead.");
+    return t("Items of this bill were returned, so it cannot be edited. Make a new bill instead.");
 }
 
 double editFlatGstPercent(const Bill& bill) {

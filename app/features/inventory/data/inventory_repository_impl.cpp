@@ -8,6 +8,7 @@
 #include "core/activity/activity_log.h"
 #include "core/billing/qty_tolerance.h"
 #include "core/error/store_guard.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/ingredient_note.h"
@@ -51,18 +52,30 @@ private:
     QHash<QString, std::size_t> m_places;  // index into m_totals: a sale sums every line's product
 };
 
-QString onlyLeft(double available, const QString& name) {
-    return QStringLiteral("Only ") + shortestNumberText(available) + QStringLiteral(" left for ") + name;
+// A sale's refusals are made in the screens' language here, where their numbers are known.
+StockRefusal onlyLeft(double available, const QString& name) {
+    return StockRefusal(t("Only %1 left for %2").arg(shortestNumberText(available), name), FailureKind::lowStock);
 }
 
-QString onlyLeft(double available, const QString& unit, const QString& name) {
-    return QStringLiteral("Only ") + shortestNumberText(available) + u' ' + unit + QStringLiteral(" left for ") +
-           name;
+StockRefusal onlyLeft(double available, const QString& unit, const QString& name) {
+    return StockRefusal(t("Only %1 %2 left for %3").arg(shortestNumberText(available), unit, name),
+                        FailureKind::lowStock);
+}
+
+StockRefusal outOfStock(const QString& name) {
+    return StockRefusal(t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), name}}),
+                        FailureKind::outOfStock);
+}
+
+StockRefusal onlyUnexpiredLeft(double unexpired, double expired, const QString& name) {
+    return StockRefusal(t("Only %1 unexpired left for %2 (%3 expired). Write off expired stock or pick a batch.")
+                            .arg(shortestNumberText(unexpired), name, shortestNumberText(expired)),
+                        FailureKind::lowStock);
 }
 
 const Product& requireForSale(const StockChange& change, const QString& productId) {
     const Product* product = change.findProduct(productId);
-    if (!product) throw StockRefusal(QStringLiteral("Product not found for sale"));
+    if (!product) throw StockRefusal(t("Product not found for sale"));
     return *product;
 }
 
@@ -168,7 +181,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
                 if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
                 const Product& product = requireForSale(change, productId);
                 const double available = product.stock + credit.of(productId);
-                if (qty > available + kQtyTolerance) throw StockRefusal(onlyLeft(available, product.name));
+                if (qty > available + kQtyTolerance) throw onlyLeft(available, product.name);
             }
 
             QtyByProduct ingredients;
@@ -183,11 +196,11 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
                 if (!ingredient) continue;
                 const double available = ingredient->stock + credit.of(ingredientId);
                 if (qty > available + kQtyTolerance)
-                    throw StockRefusal(onlyLeft(available, ingredient->unit, ingredient->name));
+                    throw onlyLeft(available, ingredient->unit, ingredient->name);
             }
         }
         if (const std::optional<QString> shortage = m_services.recipePoster.shortageMessage(lines))
-            throw StockRefusal(*shortage);
+            throw StockRefusal(*shortage, FailureKind::lowStock);
     });
 }
 
@@ -198,7 +211,7 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
     for (const auto& [productId, qty] : totals) {
         if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
         const Product& product = requireForSale(change, productId);
-        if (qty > product.stock + kQtyTolerance) throw StockRefusal(onlyLeft(product.stock, product.name));
+        if (qty > product.stock + kQtyTolerance) throw onlyLeft(product.stock, product.name);
     }
 
     QtyByProduct ingredients;
@@ -207,19 +220,16 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
         const Product& product = requireForSale(change, line.productId);
         const bool backed = recipeBacked(line);
         if (!backed && product.stock <= kQtyTolerance)
-            throw StockRefusal(product.name + QStringLiteral(" is out of stock"));
+            throw outOfStock(product.name);
         if (!backed && line.quantity > product.stock + kQtyTolerance)
-            throw StockRefusal(onlyLeft(product.stock, product.name));
+            throw onlyLeft(product.stock, product.name);
         if (const QList<StockLot> lots = change.lotsFor(line.productId); !lots.isEmpty()) {
             const double unexpired = unexpiredQtyOf(lots, change.at());
             if (line.quantity > unexpired + kQtyTolerance) {
                 const double expired = product.stock - unexpired;
                 if (expired > kQtyTolerance)
-                    throw StockRefusal(QStringLiteral("Only ") + shortestNumberText(unexpired) +
-                                       QStringLiteral(" unexpired left for ") + product.name + QStringLiteral(" (") +
-                                       shortestNumberText(expired) +
-                                       QStringLiteral(" expired). Write off expired stock or pick a batch."));
-                throw StockRefusal(onlyLeft(unexpired, product.name));
+                    throw onlyUnexpiredLeft(unexpired, expired, product.name);
+                throw onlyLeft(unexpired, product.name);
             }
         }
         for (const RecipeUse& use : simpleUses(product, line)) ingredients.add(use.productId, use.qty * line.quantity);
@@ -227,7 +237,7 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
     for (const auto& [ingredientId, qty] : ingredients) {
         const std::optional<Product> ingredient = change.product(ingredientId);
         if (ingredient && qty > ingredient->stock + kQtyTolerance)
-            throw StockRefusal(onlyLeft(ingredient->stock, ingredient->unit, ingredient->name));
+            throw onlyLeft(ingredient->stock, ingredient->unit, ingredient->name);
     }
 }
 
@@ -244,7 +254,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
         const Product* product = change.findProduct(line.productId);
         if (!product) {
             if (allowOversell) continue;
-            throw StockRefusal(QStringLiteral("Product not found for sale"));
+            throw StockRefusal(t("Product not found for sale"));
         }
         // Taken before the posting puts the product anew, which the pointer does not outlive.
         const QString name = product->name;
@@ -430,7 +440,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
             if (!product) throw StockRefusal(QStringLiteral("Ingredient was not found"));
             need.add(ingredient.productId, ingredient.quantity);
             if (need.of(ingredient.productId) > product->stock + kQtyTolerance)
-                throw StockRefusal(onlyLeft(product->stock, product->unit, product->name));
+                throw onlyLeft(product->stock, product->unit, product->name);
         }
 
         std::vector<PostedMovement> posted;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/billing/qty_tolerance.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "core/utils/record_id.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -37,7 +38,7 @@ StockPosting::StockPosting(const StockLotStore& lots) : m_lots(lots) {}
 PostedMovement StockPosting::post(StockChange& change, const CreateStockMovementParams& params,
                                   bool allowOversell) const {
     const Product* found = change.findProduct(params.productId);
-    if (!found) throw StockRefusal(QStringLiteral("Product not found"));
+    if (!found) throw StockRefusal(t("Product not found"));
     // The one copy the posting makes becomes the product's new version; until its stock, price
     // and supplier change below, it is the product as it was.
     Product after = *found;
@@ -55,19 +56,20 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
     double newStock = stock;
     switch (stockDirection(params.type)) {
         case StockDirection::down:
-            if (!isPositive(qty)) throw StockRefusal(QStringLiteral("Quantity must be greater than 0"));
+            if (!isPositive(qty)) throw StockRefusal(t("Quantity must be greater than 0"));
             if (!allowOversell && qty > stock + kQtyTolerance)
-                throw StockRefusal(QStringLiteral("Not enough stock. Available: ") + shortestNumberText(stock));
+                throw StockRefusal(t("Not enough stock. Available: %1").arg(shortestNumberText(stock)),
+                                   FailureKind::lowStock);
             newStock = stock - qty;
             break;
         case StockDirection::set:
             if (!params.newStock || !std::isfinite(*params.newStock) || *params.newStock < 0)
-                throw StockRefusal(QStringLiteral("Enter a valid stock value"));
+                throw StockRefusal(t("Enter a valid stock value"));
             newStock = *params.newStock;
             qty = std::abs(newStock - stock);
             break;
         case StockDirection::up:
-            if (!isPositive(qty)) throw StockRefusal(QStringLiteral("Quantity must be greater than 0"));
+            if (!isPositive(qty)) throw StockRefusal(t("Quantity must be greater than 0"));
             newStock = stock + qty;
             break;
         case StockDirection::none:

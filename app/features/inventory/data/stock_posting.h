@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/error/store_guard.h"
 #include "features/inventory/data/stock_change.h"
 #include "features/inventory/domain/create_stock_movement_params.h"
 #include "features/inventory/domain/stock_alert.h"
@@ -18,9 +19,9 @@ namespace morvane {
 class StockLotStore;
 
 // A refused request; what() is the message for the user, in UTF-8.
-class StockRefusal final : public std::runtime_error {
+class StockRefusal final : public StoreRefusal {
 public:
-    explicit StockRefusal(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using StoreRefusal::StoreRefusal;
 };
 
 struct PostedMovement {

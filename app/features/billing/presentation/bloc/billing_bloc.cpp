@@ -6,6 +6,7 @@
 
 #include "core/billing/qty.h"
 #include "core/billing/qty_tolerance.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/billing/domain/cart_merge.h"
@@ -24,23 +25,30 @@ struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 
-QString nearExpiryWarning(const Product& product, const StockLot& lot) {
-    QString warning = product.name + QStringLiteral(" is near expiry");
-    if (lot.expiry) {
-        const QDate date = lot.expiry->date();
-        warning += QStringLiteral(" (%1/%2/%3)")
-                       .arg(date.day(), 2, 10, QLatin1Char('0'))
-                       .arg(date.month(), 2, 10, QLatin1Char('0'))
-                       .arg(date.year());
-    }
-    return warning;
+// The counter's refusals and warnings are made in the screens' language here, where their
+// numbers are known, each with the kind a screen shows it by.
+SaleError nearExpiryWarning(const Product& product, const StockLot& lot) {
+    if (!lot.expiry) return {t("%1 is near expiry").arg(product.name), SaleErrorKind::nearExpiry};
+    const QDate date = lot.expiry->date();
+    const QString day = QStringLiteral("%1/%2/%3")
+                            .arg(date.day(), 2, 10, QLatin1Char('0'))
+                            .arg(date.month(), 2, 10, QLatin1Char('0'))
+                            .arg(date.year());
+    return {t("%1 is near expiry (%2)").arg(product.name, day), SaleErrorKind::nearExpiry};
 }
 
-QString onlyLeft(double stock, const QString& name) {
-    return QStringLiteral("Only ") + shortestNumberText(stock) + QStringLiteral(" left for ") + name;
+SaleError onlyLeft(double stock, const QString& name) {
+    return {t("Only %1 left for %2").arg(shortestNumberText(stock), name), SaleErrorKind::lowStock};
 }
 
-QString outOfStock(const QString& name) { return name + QStringLiteral(" is out of stock"); }
+SaleError onlyLeftWithCart(double stock, const QString& name, double inCart) {
+    return {t("Only %1 left for %2 (already %3 in cart)").arg(shortestNumberText(stock), name, shortestNumberText(inCart)),
+            SaleErrorKind::lowStock};
+}
+
+SaleError outOfStock(const QString& name) {
+    return {t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), name}}), SaleErrorKind::outOfStock};
+}
 
 }  // namespace
 
@@ -62,7 +70,7 @@ void BillingBloc::emitState(BillingState state) {
     emit stateChanged();
 }
 
-void BillingBloc::fail(const QString& message) { emitState(m_state.copyWith({.error = message})); }
+void BillingBloc::fail(const SaleError& error) { emitState(m_state.copyWith({.error = error})); }
 
 void BillingBloc::add(const BillingEvent& event) {
     std::visit(
@@ -204,7 +212,7 @@ std::optional<qsizetype> BillingBloc::indexOfLine(const QString& id) const {
 void BillingBloc::onScanBarcode(const ScanBarcodeEvent& event) {
     const std::expected<Product, Failure> found = m_services.barcodeLookup.call(event.code);
     if (!found) {
-        fail(QStringLiteral("Product not found: ") + event.code);
+        fail(t("Product not found: %1").arg(event.code));
         return;
     }
     onAddProduct({.product = *found, .quantity = 1});
@@ -272,8 +280,7 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
             return;
         }
         if (merged != working.cartItems.end() && quantity + merged->quantity > stock) {
-            fail(onlyLeft(stock, product.name) + QStringLiteral(" (already ") + shortestNumberText(merged->quantity) +
-                 QStringLiteral(" in cart)"));
+            fail(onlyLeftWithCart(stock, product.name, merged->quantity));
             return;
         }
     }

@@ -97,7 +97,7 @@ signals:
 private:
     // Published only when it differs from the current state.
     void emitState(BillingState state);
-    void fail(const QString& message);
+    void fail(const SaleError& error);
 
     void onScanBarcode(const ScanBarcodeEvent& event);
     void onAddProduct(const AddProductToCartEvent& event);
@@ -122,17 +122,19 @@ private:
 
     // The save's shared steps; each answers an error text or none.
     struct SaleCommit {
-        std::optional<QString> error;
+        std::optional<SaleError> error;
         std::map<QString, ConsumedLotSnap> consumed;
     };
     // A bill that was stored, with the error that still stands; no bill when none was stored.
     struct SaleWritten {
-        std::optional<QString> error{};
+        std::optional<SaleError> error{};
         std::optional<Bill> bill{};
     };
+    // The refusal of a save that got no bill number, by checkout or quick print.
+    static QString noBillNumber();
     // What stops a sale before its journal begins: a sale a stop left half written that cannot be
     // finished, the cart's table billed meanwhile, or stock the sale cannot take.
-    std::optional<QString> guardSaleStock(const BillingState& sale);
+    std::optional<SaleError> guardSaleStock(const BillingState& sale);
     // `printsReceipt`: a receipt of the bill is to print once it is saved.
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails, bool printsReceipt);
     // Whether the store holds the bill as the save wrote it.
@@ -140,7 +142,7 @@ private:
     // A bill that landed, whose save the disk refused further on: its number kept from the next
     // sale, and what is left of its stock and table finished by the journal's replay, now if the
     // disk allows, else at the next save or start.
-    SaleWritten standingSale(const Bill& bill, const QString& refused);
+    SaleWritten standingSale(const Bill& bill, const SaleError& refused);
     // Closes the table session a new bill names; whether nothing is left for the journal to close.
     bool settleTable(const Bill& bill, bool edit);
     // The receipt of `billId` goes to a printer now.

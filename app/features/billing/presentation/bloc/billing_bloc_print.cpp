@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/printer/outbox/pending_receipts.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/domain/sale_printer.h"
@@ -16,11 +17,15 @@ namespace morvane {
 
 namespace {
 
-const QString kPlugInPrinter =
-    QStringLiteral("Plug in the USB printer. It is used automatically when Windows shows POS58 Printer.");
-const QString kSelectPrinter = QStringLiteral("Bill saved. Select a printer to print receipts.");
-const QString kTableDiscountNeedsApproval =
-    QStringLiteral("A discount on a table bill needs the manager PIN. Use Checkout to save this bill.");
+// The print's refusals are made in the screens' language where they arise; the pages show them as
+// they stand.
+QString plugInPrinter() {
+    return t("Plug in the USB printer. It is used automatically when Windows shows POS58 Printer.");
+}
+QString selectPrinter() { return t("Bill saved. Select a printer to print receipts."); }
+QString tableDiscountNeedsApproval() {
+    return t("A discount on a table bill needs the manager PIN. Use Checkout to save this bill.");
+}
 
 QString orStored(const QString& text, const std::optional<Shop>& stored, QString Shop::*field) {
     if (!text.isEmpty()) return text;
@@ -78,7 +83,7 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
     co_await m_services.printer.ensureUsbPrinter();
     if (!canPrint()) {
         emitState(m_state.copyWith(
-            {.error = kPlugInPrinter, .isPrinting = false, .printSuccess = false, .clearPrintMessage = true}));
+            {.error = plugInPrinter(), .isPrinting = false, .printSuccess = false, .clearPrintMessage = true}));
         co_return;
     }
     emitState(m_state.copyWith({.isPrinting = true, .printSuccess = false, .clearError = true, .clearPrintMessage = true}));
@@ -99,11 +104,11 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
 
 QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
     if (m_state.editingBill) {
-        fail(QStringLiteral("Use Checkout to save changes on this bill"));
+        fail(t("Use Checkout to save changes on this bill"));
         co_return;
     }
     if (m_state.cartItems.isEmpty()) {
-        fail(QStringLiteral("Cart is empty"));
+        fail(t("Cart is empty"));
         co_return;
     }
     // One save at a time, whichever way it came: two saves of one cart would make two bills.
@@ -114,7 +119,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
         co_return;
     }
     if (session && m_state.discountType != DiscountType::none && m_state.discountValue > kMoneyEpsilon) {
-        fail(kTableDiscountNeedsApproval);
+        fail(tableDiscountNeedsApproval());
         co_return;
     }
     emitState(m_state.copyWith({.isPrinting = true,
@@ -125,7 +130,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
                                 .clearPrintMessage = true}));
     m_saving = true;
     const BillingState sale = m_state;
-    const auto stop = [this](const std::optional<QString>& error, const std::optional<Bill>& saved = std::nullopt) {
+    const auto stop = [this](const std::optional<SaleError>& error, const std::optional<Bill>& saved = std::nullopt) {
         m_saving = false;
         emitState(m_state.copyWith({.error = error,
                                     .isPrinting = false,
@@ -135,10 +140,10 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
     };
     try {
         const std::expected<QString, Failure> number = co_await m_services.orders.nextBillNo();
-        if (!number) co_return stop(QStringLiteral("Failed to generate bill number"));
+        if (!number) co_return stop(noBillNumber());
         const QString billNo = *number;
         const QString id = m_services.newBillId();
-        if (const std::optional<QString> refused = guardSaleStock(sale)) {
+        if (const std::optional<SaleError> refused = guardSaleStock(sale)) {
             co_await m_services.orders.releaseBillNo(billNo);
             co_return stop(refused);
         }
@@ -175,7 +180,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
             }
         } else {
             strikeReceipt(written.bill->id);
-            next.error = kSelectPrinter;
+            next.error = selectPrinter();
         }
         m_saving = false;
         emitState(std::move(next));

@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/printer/outbox/pending_receipts.h"
 #include "core/utils/clock.h"
 #include "core/utils/next_turn.h"
@@ -25,25 +26,41 @@ namespace morvane {
 
 namespace {
 
+// Kept on the stock movements the edit puts back, so it stays as written whatever the language.
 const QString kEditReversedNote = QStringLiteral("Edited bill \u2014 previous sale reversed");
-const QString kInterruptedSale = QStringLiteral("Could not finish an interrupted sale. Try again.");
-const QString kNoBillNumber =
-    QStringLiteral("The bill was not saved: no bill number could be given. Free some disk space, then save again.");
-const QString kTableBilled = QStringLiteral("This table's bill is already saved.");
+
+// The save's refusals are made in the screens' language here, where they are known, and the
+// checkout shows them as they stand.
+QString interruptedSale() { return t("Could not finish an interrupted sale. Try again."); }
+QString tableBilled() { return t("This table's bill is already saved."); }
+
+SaleErrorKind saleErrorKindOf(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::lowStock:
+            return SaleErrorKind::lowStock;
+        case FailureKind::outOfStock:
+            return SaleErrorKind::outOfStock;
+        case FailureKind::other:
+            break;
+    }
+    return SaleErrorKind::refusal;
+}
 
 // A refusal of the sale's stock with what the cashier does about it; anything else the stock
 // check meets is the disk's.
-QString stockRefusal(const QString& message) {
-    if (!message.contains(QStringLiteral(" left for ")))
-        return QStringLiteral("The bill was not saved: this computer could not read its items (") + message +
-               QStringLiteral("). Free some disk space, then save again.");
-    return message + QStringLiteral(". Lower the quantity or remove the item, then save again.");
+SaleError stockRefusal(const Failure& failure) {
+    if (failure.kind == FailureKind::other)
+        return t("The bill was not saved: this computer could not read its items (%1). Free some disk space, then "
+                 "save again.")
+            .arg(failure.message);
+    return {t("%1. Lower the quantity or remove the item, then save again.").arg(failure.message),
+            saleErrorKindOf(failure.kind)};
 }
 
 // A save the disk refused, nothing of it kept.
 QString notWritten(const QString& message) {
-    return QStringLiteral("The bill was not saved: this computer could not write it (") + message +
-           QStringLiteral("). Free some disk space, then save again.");
+    return t("The bill was not saved: this computer could not write it (%1). Free some disk space, then save again.")
+        .arg(message);
 }
 
 // The edited bill's stock goes back before the new lines come out, unless a void put it back.
@@ -76,14 +93,18 @@ private:
 
 }  // namespace
 
-std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
+QString BillingBloc::noBillNumber() {
+    return t("The bill was not saved: no bill number could be given. Free some disk space, then save again.");
+}
+
+std::optional<SaleError> BillingBloc::guardSaleStock(const BillingState& sale) {
     // A journal left behind is replayed, never begun over, stock tracked or not: it may still
     // have a table session to close on its bill.
-    if (!m_services.journal.recover(m_services.inventory, m_services.tracksStock())) return kInterruptedSale;
+    if (!m_services.journal.recover(m_services.inventory, m_services.tracksStock())) return interruptedSale();
     if (!sale.editingBill)
         if (const std::optional<SaleTableDetails> table = m_services.tables.activeSession();
             table && !m_services.tables.canBill(table->sessionId))
-            return kTableBilled;
+            return tableBilled();
     if (!m_services.tracksStock()) return std::nullopt;
     // The products' stock is read once a sale: where the preparation follows without a wait, its
     // check is the one that refuses. A token drawn from the back office comes first here, and
@@ -91,7 +112,7 @@ std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
     const std::expected<void, Failure> valid = m_services.inventory.validateSale(
         m_services.allowOversell(), saleStockLines(sale.cartItems),
         {.restoring = givenBackBy(sale), .productsCheckedByPreparation = stockPreparedNext(sale)});
-    if (!valid) return stockRefusal(valid.error().message);
+    if (!valid) return stockRefusal(valid.error());
     return std::nullopt;
 }
 
@@ -178,7 +199,7 @@ bool BillingBloc::billStands(const Bill& bill) {
     return stored && *stored == bill;
 }
 
-BillingBloc::SaleWritten BillingBloc::standingSale(const Bill& bill, const QString& refused) {
+BillingBloc::SaleWritten BillingBloc::standingSale(const Bill& bill, const SaleError& refused) {
     try {
         m_services.orders.commitBillNo(bill.billNo);
         // The disk may take it all now; the journal's replay then leaves nothing to finish.
@@ -201,11 +222,11 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
     std::unique_ptr<PreparedSaleStock> stock;
-    std::optional<QString> refused;  // why the bill did not land, as the cashier reads it
+    std::optional<SaleError> refused;  // why the bill did not land, as the cashier reads it
     try {
         std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared = prepareSaleStock(bill, sale);
         if (!prepared) {
-            refused = stockRefusal(prepared.error().message);
+            refused = stockRefusal(prepared.error());
         } else {
             stock = std::move(*prepared);
             // Named before the bill can land, on disk with the journal: a bill whose receipt never
@@ -284,11 +305,11 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
     // The save's end is a change of state even where its refusal reads as the last one did:
     // the checkout waits for it.
     emitState(m_state.copyWith({.isSaving = true}));
-    const auto failSave = [this](const QString& message) {
+    const auto failSave = [this](const SaleError& message) {
         m_saving = false;
         emitState(m_state.copyWith({.error = message, .isSaving = false}));
     };
-    if (m_state.cartItems.isEmpty()) co_return failSave(QStringLiteral("Cart is empty"));
+    if (m_state.cartItems.isEmpty()) co_return failSave(t("Cart is empty"));
     if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value()))
         co_return failSave(*refused);
     const BillingState sale = m_state;
@@ -315,13 +336,13 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
             billNo = edited->billNo;
         } else {
             const std::expected<QString, Failure> next = co_await m_services.orders.nextBillNo();
-            if (!next) co_return failSave(kNoBillNumber);
+            if (!next) co_return failSave(noBillNumber());
             billNo = *next;
             takenNo = billNo;
         }
         const QString id = edited ? edited->id : m_services.newBillId();
 
-        if (const std::optional<QString> refused = guardSaleStock(sale)) {
+        if (const std::optional<SaleError> refused = guardSaleStock(sale)) {
             takenNo.clear();
             if (!edited) co_await m_services.orders.releaseBillNo(billNo);
             co_return failSave(*refused);

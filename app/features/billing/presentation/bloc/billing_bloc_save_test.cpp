@@ -80,6 +80,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
         CompleteBillEvent event;
         QString error;  // the start of the text shown
         bool journalKept;
+        SaleErrorKind kind = SaleErrorKind::refusal;  // how the screens show it
     };
     const Case cases[] = {
         {"tenders short of the total", [](Shop&) {}, {.cash = 50}, QStringLiteral("Settlement must equal total"), false},
@@ -90,7 +91,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
              shop.orders().allowOversell = false;
              shop.stored(QStringLiteral("tea"), 1, 50);
          },
-         {}, QStringLiteral("Only 1"), false},
+         {}, QStringLiteral("Only 1"), false, SaleErrorKind::lowStock},
         {"not enough stock, refused before a token is drawn for it",
          [](Shop& shop) {
              shop.orders().allowOversell = false;
@@ -98,14 +99,14 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
              shop.tables.nextToken = QStringLiteral("7");
              shop.tables.whileDrawing = [] { ADD_FAILURE() << "a token was drawn for a sale its stock refuses"; };
          },
-         {}, QStringLiteral("Only 1"), false},
+         {}, QStringLiteral("Only 1"), false, SaleErrorKind::lowStock},
         {"stock taken by another write while the token is drawn",
          [](Shop& shop) {
              shop.orders().allowOversell = false;
              shop.tables.nextToken = QStringLiteral("7");
              shop.tables.whileDrawing = [&shop] { shop.stored(QStringLiteral("tea"), 1, 50); };
          },
-         {}, QStringLiteral("Only 1"), false},
+         {}, QStringLiteral("Only 1"), false, SaleErrorKind::lowStock},
         {"an interrupted sale that cannot be repaired",
          [](Shop& shop) {
              shop.orders().repository().checkoutJournal().begin(QStringLiteral("old"), QStringLiteral("OLD-1"), false,
@@ -126,6 +127,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
 
         ASSERT_TRUE(shop.state().error.has_value());
         EXPECT_TRUE(shop.state().error->startsWith(c.error)) << shop.state().error->toStdString();
+        EXPECT_EQ(shop.state().errorKind, c.kind);
         EXPECT_FALSE(shop.state().billCompleted);
         EXPECT_EQ(shop.state().cartItems, before.cartItems);
         EXPECT_TRUE(shop.bills().isEmpty());

@@ -84,6 +84,7 @@ TEST_F(BillingBlocTest, BlockedOversellRefusesWhatTheShelfCannotGive) {
     ASSERT_EQ(shop.state().cartItems.size(), 1);
     EXPECT_EQ(shop.state().cartItems[0].quantity, 2);
     EXPECT_EQ(shop.state().error, "Only 2.0 left for tea (already 2.0 in cart)");
+    EXPECT_EQ(shop.state().errorKind, SaleErrorKind::lowStock);
 
     shop.bloc().add(AddProductToCartEvent{.product = tea, .quantity = 1, .note = QStringLiteral("no sugar")});
     EXPECT_EQ(shop.state().error, "Only 2.0 left for tea");
@@ -93,6 +94,7 @@ TEST_F(BillingBlocTest, BlockedOversellRefusesWhatTheShelfCannotGive) {
     const Product salt = shop.stored(QStringLiteral("salt"), 0);
     shop.add(salt);
     EXPECT_EQ(shop.state().error, "salt is out of stock");
+    EXPECT_EQ(shop.state().errorKind, SaleErrorKind::outOfStock);
     shop.add(Product{.id = QStringLiteral("custom-1"), .name = QStringLiteral("Gift wrap"), .price = 20});
     shop.stock().recipes.recipeItems.insert(QStringLiteral("salt"));
     shop.add(salt);
@@ -145,6 +147,7 @@ TEST_F(BillingBlocTest, BatchesPickTheLotExpiringFirstAndWarnWhenItIsNear) {
                                       .arg(expiry.day(), 2, 10, QLatin1Char('0'))
                                       .arg(expiry.month(), 2, 10, QLatin1Char('0'))
                                       .arg(expiry.year()));
+    EXPECT_EQ(shop.state().errorKind, SaleErrorKind::nearExpiry);
 }
 
 // A shop edited the item's price from 50 to 45 and went on selling at 50: the opening stock's

@@ -22,7 +22,13 @@ void replaceOrClear(std::optional<T>& field, const std::optional<T>& value, bool
 BillingState BillingState::copyWith(const BillingStateChanges& changes) const {
     BillingState next = *this;
     replace(next.cartItems, changes.cartItems);
-    replaceOrClear(next.error, changes.error, changes.clearError);
+    if (changes.clearError) {
+        next.error.reset();
+        next.errorKind = SaleErrorKind::refusal;
+    } else if (changes.error) {
+        next.error = changes.error->text;
+        next.errorKind = changes.error->kind;
+    }
     replace(next.isPrinting, changes.isPrinting);
     replace(next.printSuccess, changes.printSuccess);
     replaceOrClear(next.printMessage, changes.printMessage, changes.clearPrintMessage);

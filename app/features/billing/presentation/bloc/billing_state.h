@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/cart_item.h"
@@ -18,10 +19,25 @@ namespace morvane {
 
 struct BillingStateChanges;
 
+// How a screen shows the sale's error, so that none reads its words: a stock refusal as the stock
+// snack bar, a lot near expiry as a warning, anything else as an error.
+enum class SaleErrorKind { refusal, lowStock, outOfStock, nearExpiry };
+
+// An error of the sale with its kind, as the bloc's steps hand it on; a text alone is a refusal.
+struct SaleError {
+    SaleError(QString shown, SaleErrorKind of = SaleErrorKind::refusal) : text(std::move(shown)), kind(of) {}
+
+    QString text;  // in the screens' language
+    SaleErrorKind kind;
+
+    bool operator==(const SaleError&) const = default;
+};
+
 // The field order is the order of equality.
 struct BillingState {
     QList<CartItem> cartItems{};
     std::optional<QString> error{};  // a refusal, a failure, or a warning that did not stop the action
+    SaleErrorKind errorKind = SaleErrorKind::refusal;  // of `error`
     bool isPrinting = false;
     bool printSuccess = false;
     std::optional<QString> printMessage{};
@@ -60,7 +76,7 @@ struct BillingState {
 
 struct BillingStateChanges {
     std::optional<QList<CartItem>> cartItems{};
-    std::optional<QString> error{};
+    std::optional<SaleError> error{};  // sets the state's error and its kind
     std::optional<bool> isPrinting{};
     std::optional<bool> printSuccess{};
     std::optional<QString> printMessage{};

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -24,16 +25,20 @@ QString nameOf(const HeldCartLine& line) {
 
 }  // namespace
 
+// In the screens' language, one sentence for each mix of what came back and what did not.
 QString HeldResumeOutcome::message() const {
+    const QString separator = QStringLiteral(", ");
     if (!restored) {
         const QStringList names = missing + stillHeld;
-        if (names.isEmpty()) return QStringLiteral("This held bill has no items");
-        return QStringLiteral("Could not restore ") + names.join(QStringLiteral(", "));
+        if (names.isEmpty()) return t("This held bill has no items");
+        return t("Could not restore %1").arg(names.join(separator));
     }
-    QString text = label + QStringLiteral(" restored");
-    if (!missing.isEmpty()) text += QStringLiteral(". Missing: ") + missing.join(QStringLiteral(", "));
-    if (!stillHeld.isEmpty()) text += QStringLiteral(". Still held: ") + stillHeld.join(QStringLiteral(", "));
-    return text;
+    if (!missing.isEmpty() && !stillHeld.isEmpty())
+        return t("%1 restored. Missing: %2. Still held: %3")
+            .arg(label, missing.join(separator), stillHeld.join(separator));
+    if (!missing.isEmpty()) return t("%1 restored. Missing: %2").arg(label, missing.join(separator));
+    if (!stillHeld.isEmpty()) return t("%1 restored. Still held: %2").arg(label, stillHeld.join(separator));
+    return t("%1 restored").arg(label);
 }
 
 HeldResumePlan HeldBillResume::plan(const QList<Product>& catalogue, const HeldTicket& ticket) {

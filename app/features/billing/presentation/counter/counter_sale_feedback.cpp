@@ -35,4 +35,20 @@ void followQuickPrint(QWidget* page, const CounterServices& services, const Bill
     services.billing.add(ClearBillingFeedbackEvent{});
 }
 
+void showSaleError(QWidget* page, const BillingState& sale) {
+    if (!sale.error) return;
+    switch (sale.errorKind) {
+        case SaleErrorKind::lowStock:
+        case SaleErrorKind::outOfStock:
+            showStockSnackBar(page, *sale.error, sale.errorKind == SaleErrorKind::outOfStock);
+            return;
+        case SaleErrorKind::nearExpiry:
+            AppToast::warning(page, *sale.error, t("Expiry"));
+            return;
+        case SaleErrorKind::refusal:
+            break;
+    }
+    AppToast::error(page, *sale.error);
+}
+
 }  // namespace morvane

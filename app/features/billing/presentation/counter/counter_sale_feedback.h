@@ -26,4 +26,8 @@ std::optional<Shop> loadedShop(const CounterServices& services);
 void followQuickPrint(QWidget* page, const CounterServices& services, const BillingState& before,
                       const BillingState& now);
 
+// The sale's error as the counters and the checkout show it, by its kind: a stock refusal as the
+// stock snack bar, a lot near expiry as a warning, anything else as an error. Nothing without one.
+void showSaleError(QWidget* page, const BillingState& sale);
+
 }  // namespace morvane

@@ -31,6 +31,7 @@
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
+#include "features/billing/presentation/counter/counter_sale_feedback.h"
 #include "features/billing/presentation/widgets/checkout_dialogs.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
@@ -336,7 +337,7 @@ void CheckoutPage::onBillingState() {
         refreshBottomBar();
     }
     if (state.error && (saveRefused || state.error != previous.error) && !state.billCompleted && isVisible())
-        onSaleError(*state.error);
+        onSaleError(state);
     // Only the checkout on show sets the sale's payment, and only for the sale it was opened for.
     // One left standing under another page, a table's under its preview, cut its own split to the
     // next sale's total and made it that sale's tenders.
@@ -362,17 +363,12 @@ void CheckoutPage::onSaleCompleted(const Bill& bill) {
     m_services.showDineInPreview(bill, autoPrint, autoWhatsApp);
 }
 
-void CheckoutPage::onSaleError(const QString& error) {
+void CheckoutPage::onSaleError(const BillingState& sale) {
     if (m_saving) {
         m_saving = false;
         refreshBottomBar();
     }
-    const QString lower = error.toLower();
-    if (lower.contains(QStringLiteral("stock")) || lower.contains(QStringLiteral("left for"))) {
-        showStockSnackBar(this, error);
-    } else {
-        AppToast::error(this, error);
-    }
+    showSaleError(this, sale);
 }
 
 QCoro::Task<> CheckoutPage::complete(Shop shop) {

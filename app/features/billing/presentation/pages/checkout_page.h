@@ -130,7 +130,7 @@ private:
     // Sale states.
     void onBillingState();
     void onSaleCompleted(const Bill& bill);
-    void onSaleError(const QString& error);
+    void onSaleError(const BillingState& sale);
 
     // Sheets and keys.
     QCoro::Task<> openSection(QWidget* card, QString title, bool focusMobile = false);

@@ -267,7 +267,7 @@ void FavouriteItemsPage::onSaleState() {
     // Only a counter on show answers the sale's error: one standing hidden under the checkout
     // took the error of the checkout's own save away from it, which then showed "Saving…" for good.
     if (now.error && now.error != before.error && isVisible()) {
-        AppToast::error(this, *now.error);
+        showSaleError(this, now);
         m_services.billing.add(ClearBillingFeedbackEvent{});
     }
     followQuickPrint(this, m_services, before, now);

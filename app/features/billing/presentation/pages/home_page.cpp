@@ -454,7 +454,8 @@ QWidget* HomePage::makeTile(const Product& product, double tileWidth, QWidget* p
 QCoro::Task<> HomePage::addFromTile(Product product) {
     const CounterStockRules rules = m_services.switches().stock;
     if (isOutOfStockOnCounter(product, rules.tracksStock, rules.allowOversell, rules.recipes)) {
-        showStockSnackBar(this, t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), product.name}}));
+        showStockSnackBar(this, t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), product.name}}),
+                          true);
         co_return;
     }
     PosSoundService::instance().playItemClick();

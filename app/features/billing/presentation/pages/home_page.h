@@ -114,7 +114,6 @@ private:
 
     // Bill side.
     void onSaleState();
-    void showSaleError(const QString& error);
     void refreshTitle();
     void refreshActionBar();
     void refreshStrip();

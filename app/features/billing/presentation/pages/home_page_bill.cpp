@@ -143,7 +143,7 @@ void HomePage::onSaleState() {
     // Only a counter on show answers the sale's error: one standing hidden under the checkout
     // took the error of the checkout's own save away from it, which then showed "Saving…" for good.
     if (now.error && now.error != before.error && isVisible()) {
-        showSaleError(*now.error);
+        showSaleError(this, now);
         m_services.billing.add(ClearBillingFeedbackEvent{});
     }
     followQuickPrint(this, m_services, before, now);
@@ -158,16 +158,6 @@ void HomePage::onSaleState() {
     }
     refreshTitle();
     refreshActionBar();
-}
-
-void HomePage::showSaleError(const QString& error) {
-    const QString lower = error.toLower();
-    if (lower.contains(QStringLiteral("stock")) || lower.contains(QStringLiteral("left for")))
-        showStockSnackBar(this, error);
-    else if (lower.contains(QStringLiteral("expir")))
-        AppToast::warning(this, error, t(QStringLiteral("Expiry")));
-    else
-        AppToast::error(this, error);
 }
 
 void HomePage::refreshTitle() {
