@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/walks_wait.h"
 #include "features/billing/data/sale_boxes.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/recipe/data/recipe_doc_index.h"
@@ -98,6 +99,7 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
             },
         .saleKeepsWriteOrder = [this] { return saleBoxes().keepWriteOrderUntilFlushed(); },
         .newBillId = {},
+        .untilSaleReadsStand = [this] { return untilSaleReadsStand ? untilSaleReadsStand() : afterWalks({}); },
         .pendingReceipts = m_pending.get()});
 }
 

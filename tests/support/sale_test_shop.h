@@ -117,6 +117,8 @@ public:
     std::optional<QString> creditRefusal;  // what the credit check answers
     std::optional<QString> billingRefusal;  // what the login's right to bill answers
     QList<bool> billingAskedForTable;       // each question of that right: for a table's sale
+    // What a save waits for before it reads the stock and the recipes; none: nothing.
+    std::function<QCoro::Task<>()> untilSaleReadsStand;
     std::function<void()> onFlush;  // told when the engine makes its boxes durable, before they are flushed
     int flushes = 0;
 

@@ -6,7 +6,7 @@
 namespace morvane {
 
 bool sellsFromRecipe(const RecipeSaleLookup* recipes, const QString& productId) {
-    return recipes && recipes->sellsFromRecipe(productId);
+    return recipes && (!recipes->recipesAtHand() || recipes->sellsFromRecipe(productId));
 }
 
 bool isOutOfStockOnCounter(const Product& product, bool tracksStock, bool allowOversell,

@@ -16,6 +16,9 @@ public:
     virtual bool hasSaleRecipe(const QString& productId, const QString& note) const = 0;
     // How much of the item the recipe subsystem has already posted consumption for on the bill.
     virtual double postedMenuQty(const QString& billReference, const QString& productId) const = 0;
+    // The answers above come without a wait: not while the recipes are still being found after an
+    // update, when they would hold the caller until they are.
+    virtual bool recipesAtHand() const { return true; }
 };
 
 }  // namespace morvane

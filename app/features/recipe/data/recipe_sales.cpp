@@ -384,6 +384,8 @@ RecipeSales::RecipeSales(RecipeStore& store, const RecipeSettings& settings, con
 
 bool RecipeSales::sellsFromRecipe(const QString& productId) const { return m_store.sellsFromRecipe(productId); }
 
+bool RecipeSales::recipesAtHand() const { return m_store.heldAtHand(); }
+
 bool RecipeSales::hasSaleRecipe(const QString& productId, const QString& note) const {
     return m_store.hasSaleRecipe(productId, note);
 }

@@ -32,6 +32,7 @@ public:
     bool sellsFromRecipe(const QString& productId) const override;
     bool hasSaleRecipe(const QString& productId, const QString& note) const override;
     double postedMenuQty(const QString& billReference, const QString& productId) const override;
+    bool recipesAtHand() const override;
 
     // Each ingredient's need is added up over the lines, so a bill that passes never runs short
     // while it is posted.

@@ -5,6 +5,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -138,6 +140,12 @@ const RecipeWalkFinds* RecipeStore::walkFinds() const {
             if (!m_making->noted.contains(key)) hold(key, doc);
     }
     return finds.get();
+}
+
+bool RecipeStore::heldAtHand() const {
+    if (!m_making || m_making->heldTaken) return true;
+    const auto& finds = m_making->finds;
+    return finds.valid() && finds.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 std::vector<RecipeDocIndex::DocChange> RecipeStore::takeNotedChanges() {

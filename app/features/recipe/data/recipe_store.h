@@ -114,6 +114,9 @@ public:
     // change first, found through the index by time of change, or while it is made through the
     // worker's first walk; only those are read.
     QList<Json> changedSince(std::int64_t sinceMs, std::int64_t untilMs = kNoEnd) const;
+    // The recipes, batches and counts are read without a wait: no making stands, or its worker's
+    // first walk has handed them over (until then a read of them waits, or makes the index at once).
+    bool heldAtHand() const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;
     QList<RecipeBatch> batches() const;  // newest production first

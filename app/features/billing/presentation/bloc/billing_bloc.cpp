@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/billing/domain/cart_merge.h"
+#include "features/billing/domain/counter_availability.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -197,7 +198,7 @@ double BillingBloc::qtyInCart(const QString& productId, const QString& exceptLin
 bool BillingBloc::blockOversell() const { return m_services.tracksStock() && !m_services.allowOversell(); }
 
 bool BillingBloc::checksStockOf(const Product& product) const {
-    return !isCustomItemId(product.id) && !m_services.recipes.sellsFromRecipe(product.id);
+    return !isCustomItemId(product.id) && !sellsFromRecipe(&m_services.recipes, product.id);
 }
 
 std::optional<qsizetype> BillingBloc::indexOfLine(const QString& id) const {

@@ -74,6 +74,10 @@ public:
         // it is written in, until flushSaleBoxes; none: it may not.
         std::function<bool()> saleKeepsWriteOrder;
         std::function<QString()> newBillId;
+        // Goes on once what a save reads of the stock movements and the recipes stands ready to
+        // read without a wait of the screen thread (after an update, the one-time makings' first
+        // walks find it); none: it always does.
+        std::function<QCoro::Task<>()> untilSaleReadsStand;
         // The bills saved with a receipt due until it reached a printer; none: not kept.
         PendingReceipts* pendingReceipts = nullptr;
     };
@@ -107,6 +111,8 @@ private:
                       bool clearError = true);
     void onLoadBillForEdit(const LoadBillForEditEvent& event);
     QCoro::Task<> onCompleteBill(CompleteBillEvent event);
+    // A save's first step once it shows as under way: the window stays live while it waits.
+    QCoro::Task<> untilSaleReadsStand();
     QCoro::Task<> onPrintReceipt(PrintReceiptEvent event);
     QCoro::Task<> onQuickPrint(QuickPrintEvent event);
 

@@ -130,6 +130,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
                                 .clearPrintMessage = true}));
     m_saving = true;
     const BillingState sale = m_state;
+    co_await untilSaleReadsStand();
     const auto stop = [this](const std::optional<SaleError>& error, const std::optional<Bill>& saved = std::nullopt) {
         m_saving = false;
         emitState(m_state.copyWith({.error = error,

@@ -299,6 +299,10 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     co_return SaleWritten{.bill = completed};
 }
 
+QCoro::Task<> BillingBloc::untilSaleReadsStand() {
+    if (m_services.untilSaleReadsStand) co_await m_services.untilSaleReadsStand();
+}
+
 QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
     if (m_saving || m_state.billCompleted) co_return;
     m_saving = true;
@@ -313,6 +317,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
     if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value()))
         co_return failSave(*refused);
     const BillingState sale = m_state;
+    co_await untilSaleReadsStand();
     QString takenNo;  // a new sale's number, until its bill is written or the number given back
     std::optional<QString> crashed;
     try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/billing/domain/counter_availability.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/restaurant/domain/menu_catalog_index.h"
 
@@ -44,7 +45,7 @@ QList<Product> CatalogSelection::products(const TerminalCatalogChoice& choice, c
     QList<Product> shown = unfiltered(choice, index, products);
     if (choice.inStockOnly) {
         shown.removeIf([&recipes](const Product& product) {
-            return product.stock <= 0 && !recipes.sellsFromRecipe(product.id);
+            return product.stock <= 0 && !sellsFromRecipe(&recipes, product.id);
         });
     }
     return shown;

@@ -16,6 +16,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
 #include "core/widgets/sheet_text.h"
+#include "features/billing/domain/counter_availability.h"
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/clear_layout_later.h"
@@ -107,7 +108,7 @@ FastTableOrderPage::FastTableOrderPage(Services services, QWidget* parent)
         .recentIds = [this] { return m_services.recent.ids(); },
         .recordRecent = [this](QString id) { m_services.recent.record(id); },
         .tracksStock = m_services.tracksStock,
-        .sellsFromRecipe = [&recipes = m_services.recipes](const QString& id) { return recipes.sellsFromRecipe(id); },
+        .sellsFromRecipe = [&recipes = m_services.recipes](const QString& id) { return sellsFromRecipe(&recipes, id); },
         .itemClick = m_services.itemClick,
         .toast = [this](TableOrderController::Toast type, QString message, QString title) {
             using T = TableOrderController::Toast;
