@@ -47,8 +47,8 @@ TEST_F(ShopSettingsSyncTest, ANewCounterTakesEveryShopSettingAndSendsNothingBack
     EXPECT_EQ(m_sync.payload(0, 10'000), std::nullopt);
     ASSERT_TRUE(m_sync.applyPulled(theShops(500)));
     EXPECT_TRUE(sharesTheShops());
-    // A full push hands the server its own copy back; a later push has nothing to send.
-    EXPECT_EQ(m_sync.payload(0, 10'000).value_or(SyncJson())["updated_at_ms"], 500);
+    // Not even a full push hands the server its own copy back, nor does a later one.
+    EXPECT_EQ(m_sync.payload(0, 10'000), std::nullopt);
     EXPECT_EQ(m_sync.payload(400, 10'000), std::nullopt);
 }
 

@@ -280,7 +280,7 @@ bool SyncMeta::holdsUnsentChange(const QString& entity, const QString& id) const
 }
 
 bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
-    return since < 1 || (stamp.origin == ChangeOrigin::here && stamp.atMs > since);
+    return stamp.origin == ChangeOrigin::here && (since < 1 || stamp.atMs > since);
 }
 
 std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {

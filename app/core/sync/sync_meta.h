@@ -38,7 +38,7 @@ struct SyncTouchOptions {
 // StockStamps instead) first, then a pending queue record, so a push built from the stamps never
 // misses a change the queue knows of. A record taken from the server is stamped with the server's
 // time in a form of its own ({"server_ms": time}): it reads as any stamp for the last-writer-wins
-// rule, but no push other than a full one sends it back as if it were a change of this device's.
+// rule, but no push, not even a full one, sends it back as if it were a change of this device's.
 //
 // Getters read the box's memory only (a bill's or a movement's stamp, its bucket from the file)
 // and never fail on odd stored values: integers are taken as they are or parsed from text, else
@@ -91,8 +91,9 @@ public:
     bool holdsUnsentChange(const QString& entity, const QString& id) const;
     // None for a record never stamped.
     std::optional<ChangeStamp> changeStamp(const QString& entity, const QString& id) const;
-    // Whether a push of the records stamped after `since` sends a record of this stamp: every
-    // record when `since` is below 1 (a full push), else only a change made here after `since`.
+    // Whether a push of the records stamped after `since` sends a record of this stamp: a change
+    // made here, any when `since` is below 1 (a full push), else one after `since`. A copy taken
+    // from the server is the server's already and never goes back, not even with a full push.
     static bool pushedAfter(const ChangeStamp& stamp, std::int64_t since);
     // The ids of the records of `entity` whose stamp such a push sends, and of those whose stamp
     // cannot be read (a push decides on them as on a record never stamped); from the stamps

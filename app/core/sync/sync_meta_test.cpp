@@ -67,7 +67,7 @@ TEST_F(SyncMetaTest, ARecordFromTheServerIsStampedWithItsTimeButNotQueued) {
     EXPECT_TRUE(m_queueBox.isEmpty());
 }
 
-TEST_F(SyncMetaTest, AStampTheServerGaveReadsAsItsTimeButOnlyAFullPushTakesItsRecord) {
+TEST_F(SyncMetaTest, AStampTheServerGaveReadsAsItsTimeButNoPushTakesItsRecord) {
     m_meta.touchProduct("own", {.atMs = 500});
     m_meta.stampFromServer("product", "theirs", 500);
     m_meta.putStamps("product", {{"batch", 500}});
@@ -80,7 +80,8 @@ TEST_F(SyncMetaTest, AStampTheServerGaveReadsAsItsTimeButOnlyAFullPushTakesItsRe
     };
     const Case cases[] = {
         {"product", "own", 100, 500},     {"product", "own", 500, std::nullopt},
-        {"product", "theirs", 100, std::nullopt}, {"product", "theirs", 0, 500},
+        {"product", "own", 0, 500},       {"product", "theirs", 100, std::nullopt},
+        {"product", "theirs", 0, std::nullopt},   {"product", "batch", 0, std::nullopt},
         {"product", "batch", 100, std::nullopt},  {"stock_lot", "gone", 100, std::nullopt},
         {"product", "never", 100, 700},  // a record never stamped counts as changed here at the fallback
     };
@@ -196,8 +197,7 @@ TEST_F(SyncMetaTest, AMovementsStampStaysOutOfTheSettingsHoweverItIsStamped) {
     EXPECT_EQ(m_meta.stampedForPush("stock", kLastPush),
               (std::vector<QString>{"deleted", "of-a-commit", "of-many", "touched", "touched-at"}));
     EXPECT_EQ(m_meta.stampedForPush("stock", 0),
-              (std::vector<QString>{"deleted", "from-server", "of-a-commit", "of-many", "pulled", "touched",
-                                    "touched-at"}));
+              (std::vector<QString>{"deleted", "of-a-commit", "of-many", "touched", "touched-at"}));
     EXPECT_EQ(m_meta.stampToPush("stock", "pulled", kLastPush), std::nullopt);
     EXPECT_EQ(m_meta.stampToPush("stock", "touched-at", kLastPush), 1'500);
     EXPECT_EQ(m_meta.updatedAt("stock", "never", 7), 7);

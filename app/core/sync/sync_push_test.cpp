@@ -362,7 +362,7 @@ TEST_F(SyncPushTest, AShopRecordTheServerKeptReplacesTheOneThisCounterPushedAndI
 // Another counter's changes taken from a pull are not this counter's: sent back, the server would
 // log each of them again, and once a third copy is newer, make a conflict of a record nobody
 // edited here.
-TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
+TEST_F(SyncPushTest, RecordsTakenFromAPullNeverGoBack) {
     constexpr std::int64_t kOther = 600;  // after this counter's last push, before the cut
     const SyncJson stamp{{"updated_at_ms", kOther}};
     const auto record = [&stamp](SyncJson fields) {
@@ -406,13 +406,11 @@ TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
     ASSERT_TRUE(push(true).ok);
     EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "restaurant", "stock_tracking"}));
 
-    // Only a counter that never pushed sends everything.
+    // A counter that never pushed sends everything of its own, and still nothing it pulled.
     shop.meta.setLastPushMs(0);
     ASSERT_TRUE(push().ok);
-    EXPECT_EQ(keysOf(lastBody()),
-              (std::vector<std::string>{"push_id", "shop", "products", "bills", "stock_movements", "customers",
-                                        "stock_lots", "shop_categories", "stock_tracking"}));
-    EXPECT_EQ(lastBody()["bills"].size(), 2u);  // the bill and the tombstone of the other
+    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "products", "stock_tracking"}));
+    EXPECT_EQ(lastBody()["products"].size(), 1u);
 }
 
 // The first push of a run walks every bill's stamp, so a bill a stop left stamped without its

@@ -349,6 +349,59 @@ TEST_P(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
     EXPECT_EQ(b().state()["unsynced"], 0);
 }
 
+// Every record the server holds for the shop, as entity|id, with its version.
+std::map<std::string, std::int64_t> versionsOf(const server::testing::TestDatabase& serverDatabase) {
+    server::Database database(serverDatabase.url(), 1);
+    std::map<std::string, std::int64_t> versions;
+    database.read([&](server::SqlConnection& sql) {
+        const auto rows = sql.exec("SELECT entity, id, version FROM records");
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            versions[rows.at(row).text(0) + "|" + rows.at(row).text(1)] = rows.at(row).integer(2);
+    });
+    return versions;
+}
+
+TEST_P(TwoCountersTest, ACounterThatSignsInAndRestoresTheShopSendsBackNothingButWhatItChangesAfterwards) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().send({{"do", "product"}, {"id", "milk"}, {"name", "Milk"}, {"price", 30.0}, {"stock", 5.0}});
+    a().send({{"do", "shop"}, {"name", "Sharma Kirana"}, {"footer", "Thank you"}});
+    a().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 2.0}}}}});
+    a().sync();
+    std::map<std::string, std::int64_t> expected = versionsOf(m_serverDatabase);
+    ASSERT_TRUE(expected.contains("product|tea") && expected.contains("shop|main")) << expected.size();
+
+    // Counters sign in as a user does, each entering the sign-in's shop: one takes the shop with
+    // the start-up's sync, the other with the quick pull of the other counters' changes that the
+    // window runs, and then syncs.
+    struct Route {
+        const char* name;
+        bool startup;
+    };
+    for (const Route route : {Route{"counter-c", true}, Route{"counter-d", false}}) {
+        SCOPED_TRACE(route.name);
+        Counter& counter = signIn(route.name);
+        const LoginResult login = test::finish(AuthApi(HttpClient()).login(
+            QString::fromStdString(m_login.first), QString::fromStdString(m_login.second)));
+        Json enter{{"do", "enter"}, {"startup", route.startup}};
+        if (login.shop) enter["shop"] = *login.shop;
+        EXPECT_TRUE(counter.send(enter)["ok"]);
+        if (!route.startup) counter.send({{"do", "peers"}});
+        ASSERT_EQ(counter.state()["products"].size(), 2u);
+        EXPECT_EQ(counter.state()["bills"].size(), 1u);
+        counter.sync();
+        EXPECT_EQ(versionsOf(m_serverDatabase), expected) << "the counter sent back what it restored";
+        EXPECT_EQ(counter.state()["unsynced"], 0);
+
+        // A change made there afterwards goes, and only it.
+        counter.send({{"do", "price"}, {"id", "tea"}, {"price", route.startup ? 12.0 : 13.0}});
+        counter.sync();
+        ++expected["product|tea"];
+        EXPECT_EQ(versionsOf(m_serverDatabase), expected);
+        a().sync();
+        EXPECT_EQ(a().state()["products"]["tea"]["price"], route.startup ? 12.0 : 13.0);
+    }
+}
+
 // What a counter holds of the records a user can delete.
 Json deletableOf(const Json& state) {
     return {{"payments", state["payments"]}, {"dues", state["dues"]}, {"expenses", state["expenses"]},

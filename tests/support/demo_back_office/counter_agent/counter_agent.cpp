@@ -132,6 +132,16 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         const SyncResult result = co_await m_services.sync.syncNow({.force = true});
         co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
     }
+    if (what == "enter") {
+        // As the sign-in enters the shop; with "startup", the start-up's sync after it.
+        std::optional<nlohmann::ordered_json> shop;
+        if (command.contains("shop")) shop = command["shop"];
+        co_await m_services.openShop.enter(std::move(shop), std::nullopt, false);
+        if (!command.value("startup", false)) co_return Json{{"ok", true}};
+        const SyncResult result = co_await m_services.sync.syncNow(
+            {.force = true, .preferServer = StowboxDatabase::productBox().isEmpty()});
+        co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
+    }
     if (what == "shop") co_return editShop(command);
     if (what == "customer" || what == "collect" || what == "expense" || what == "supplier")
         co_return addParty(what, command);

@@ -46,7 +46,8 @@ namespace morvane::demo {
 // sends it; answers the order's "token" and the token its printed ticket carries), {"do":
 // "offline"}, {"do": "online"}, {"do": "peers"} (the quick pull of the other counters' changes),
 // {"do": "floor"} (the pull of the restaurant floor that runs every second, then the floor
-// shown), {"do": "sync"}, {"do": "rhythm"} (the background sync of a window that stays the active
+// shown), {"do": "sync"}, {"do": "enter", "shop", "startup"} (the shop map of a sign-in's
+// answer entered as the sign-in enters it; with "startup" true, the start-up's sync after it), {"do": "rhythm"} (the background sync of a window that stays the active
 // one), {"do": "pass", "ms"} (that much of the counter's time goes by), {"do": "trust",
 // "fingerprint"} (from now on the person at the counter trusts a server's certificate when asked
 // about it only if it shows this fingerprint, as one compares it by eye with the one the server
