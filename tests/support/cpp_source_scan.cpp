@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 #include <string_view>
@@ -772,6 +773,142 @@ std::vector<ShownLiteral> literalsLookedUpIndirectly(const std::string& s, const
     std::vector<ShownLiteral> found;
     for (const LiteralUse& used : TextFlowScan(s, local).over(0, s.size()).literals)
         if (used.use == Use::lookedUp && !used.direct) found.push_back(used.literal);
+    return found;
+}
+
+namespace {
+
+// A capital, then three words or more: how a sentence for the cashier starts, and no key, format,
+// object name or code does.
+bool readsAsASentence(const QString& literal) {
+    static const QRegularExpression sentence(QStringLiteral("^[A-Z][a-z']*( +\\S+){2,}"));
+    return holdsAWord(literal) && sentence.match(literal.trimmed()).hasMatch();
+}
+
+int lineAt(const std::string& s, std::size_t at) {
+    return 1 + int(std::count(s.begin(), s.begin() + std::ptrdiff_t(at), '\n'));
+}
+
+// The file's sentence constants by name, each with its text and line.
+std::map<std::string, ShownLiteral, std::less<>> sentenceConstants(const std::string& s) {
+    static const std::regex constant(R"(const\s+QString\s+(k[A-Z]\w*)\s*=\s*(QStringLiteral\s*\(\s*)?")");
+    std::map<std::string, ShownLiteral, std::less<>> found;
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), constant); it != std::sregex_iterator(); ++it) {
+        std::size_t at = std::size_t(it->position(0) + it->length(0)) - 1;
+        std::string text, part;
+        const std::size_t first = at;
+        while (at < s.size() && s[at] == '"') {  // adjacent literals are one text
+            part.clear();
+            readLiteral(s, at, part);
+            text += part;
+            skipBlanks(s, at);
+        }
+        const QString literal = QString::fromStdString(text);
+        if (readsAsASentence(literal))
+            found.emplace((*it)[1].str(), ShownLiteral{literal, lineAt(s, first), QString::fromStdString((*it)[1].str())});
+    }
+    return found;
+}
+
+// Where a refusal's text is given: the span of a refusal's argument or of a returned value.
+std::vector<std::pair<std::size_t, std::size_t>> refusalSpans(const std::string& s) {
+    static const std::set<std::string, std::less<>> refusals = {"fail",         "failSave",     "stop",
+                                                               "StockRefusal", "StoreRefusal", "CacheFailure"};
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (skipNonCode(s, i)) continue;
+        if (!isIdentifierChar(s[i]) || (i > 0 && isIdentifierChar(s[i - 1]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < s.size() && isIdentifierChar(s[i])) ++i;
+        const std::string word = s.substr(start, i - start);
+        std::size_t j = i;
+        skipBlanks(s, j);
+        if (refusals.contains(word) && j < s.size() && s[j] == '(') {
+            std::size_t end = j;
+            skipBalanced(s, end);
+            spans.emplace_back(j + 1, end - 1);
+        } else if (word == "return" || (word == "error" && start > 0 && s[start - 1] == '.' && j < s.size() &&
+                                        s[j] == '=' && s[j + 1] != '=')) {
+            std::size_t end = word == "return" ? j : j + 1;
+            skipElement(s, end, s.size());
+            if (word == "return") end = std::min(s.find(';', j), s.size());
+            spans.emplace_back(j, end);
+        }
+    }
+    return spans;
+}
+
+// The literals of s[from, to) outside `t(...)`, each with whether `+` joins it to other text.
+struct SpanLiteral {
+    QString text;
+    std::size_t at;
+    bool joined;
+};
+std::vector<SpanLiteral> literalsOutsideLookup(const std::string& s, std::size_t from, std::size_t to,
+                                               std::vector<std::string>* names) {
+    std::vector<SpanLiteral> found;
+    std::size_t i = from;
+    char lastCode = 0;  // the last character of code before here, blanks left out
+    while (i < to) {
+        if (s[i] == '"') {
+            const std::size_t at = i;
+            std::string text;
+            readLiteral(s, i, text);
+            std::size_t next = i;
+            skipBlanks(s, next);
+            if (next < to && s[next] == ')') {  // the closing bracket of QStringLiteral
+                ++next;
+                skipBlanks(s, next);
+            }
+            found.push_back({QString::fromStdString(text), at, lastCode == '+' || (next < to && s[next] == '+')});
+            lastCode = '"';
+            continue;
+        }
+        if (skipNonCode(s, i)) continue;
+        if (isIdentifierChar(s[i]) && (i == 0 || !isIdentifierChar(s[i - 1]))) {
+            const std::size_t start = i;
+            while (i < to && isIdentifierChar(s[i])) ++i;
+            const std::string word = s.substr(start, i - start);
+            std::size_t j = i;
+            skipBlanks(s, j);
+            if (word == "t" && j < to && s[j] == '(' && (start == 0 || (s[start - 1] != '.' && s[start - 1] != '>'))) {
+                skipBalanced(s, j);
+                i = j;
+            } else if (kTextWrappers.contains(word) && j < to && s[j] == '(') {
+                i = j + 1;  // the literal it wraps is joined as the wrapper is
+                continue;
+            } else if (names) {
+                names->push_back(word);
+            }
+            lastCode = 'a';
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(s[i]))) lastCode = s[i];
+        ++i;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<ShownLiteral> refusalsWithoutLookup(const std::string& s) {
+    const std::map<std::string, ShownLiteral, std::less<>> constants = sentenceConstants(s);
+    std::vector<ShownLiteral> found;
+    std::set<std::string, std::less<>> reported;
+    for (const auto& [from, to] : refusalSpans(s)) {
+        std::vector<std::string> names;
+        for (const SpanLiteral& literal : literalsOutsideLookup(s, from, to, &names))
+            if ((literal.joined && holdsAWord(literal.text)) || readsAsASentence(literal.text))
+                found.push_back({literal.text, lineAt(s, literal.at), QStringLiteral("refusal")});
+        for (const std::string& name : names)
+            if (const auto constant = constants.find(name); constant != constants.end() && reported.insert(name).second)
+                found.push_back(constant->second);
+    }
+    std::sort(found.begin(), found.end(), [](const ShownLiteral& a, const ShownLiteral& b) { return a.line < b.line; });
     return found;
 }
 

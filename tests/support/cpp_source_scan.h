@@ -59,4 +59,12 @@ std::vector<ShownLiteral> literalsShownWithoutLookup(const std::string& source, 
 // wrapper in a place it looks up, or rows of a table that a range-for hands to `t`.
 std::vector<ShownLiteral> literalsLookedUpIndirectly(const std::string& source, const TextWrappers& wrappers);
 
+// The sale's refusals left in English: a literal that reads as a sentence (a capital, then three
+// words or more) or is joined to other text with `+`, given to a refusal (`fail`, `failSave`,
+// `stop`, `StockRefusal`, `StoreRefusal`, `CacheFailure`, a designated `.error`) or returned; and
+// a constant of such a sentence (`const QString kName = QStringLiteral("...")`) that reaches one
+// of those. A literal inside `t(...)` is looked up; a constant only stored (a note kept on a
+// record) reaches none of them and stays as written.
+std::vector<ShownLiteral> refusalsWithoutLookup(const std::string& source);
+
 }  // namespace morvane::test

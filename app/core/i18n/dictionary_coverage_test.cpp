@@ -355,6 +355,83 @@ TEST(DictionaryCoverageTest, NoScreenShowsALiteralTextWithoutLookingItUp) {
                                     << unlooked.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST(DictionaryCoverageTest, TheRefusalScannerFindsSentencesAndJoinedTextsLeftInEnglish) {
+    const std::string source = R"src(
+        const QString kTableBilled = QStringLiteral("This table's bill is already saved.");
+        const QString kStoredNote = QStringLiteral("Edited bill, previous sale reversed");
+        const QString kModule = QStringLiteral("stock");
+        const QString kLooked = QStringLiteral("Looked up where it is given");
+        std::optional<QString> guard() { return kTableBilled; }
+        void restore() { post({.note = kStoredNote}); }
+        void scan() {
+            fail(QStringLiteral("Product not found: ") + code);
+            fail(t("Product not found: %1").arg(code));
+            fail(t(kLooked));
+            failSave(QStringLiteral("Cart is empty"));
+            throw StockRefusal(name + QStringLiteral(" is out of stock"));
+            emitState(m_state.copyWith({.error = QStringLiteral("Use Checkout to save changes"), .isPrinting = false}));
+            qWarning() << "[BillingBloc] the bill could not be saved:" << error;
+            return QStringLiteral("e2e_product_") + id;
+            return QStringLiteral("%1/%2/%3");
+            return QStringLiteral("Could not restore ") + names.join(", ");
+            // fail(QStringLiteral("In a comment, not a refusal"));
+        }
+    )src";
+    std::vector<std::pair<int, QString>> found;
+    for (const test::ShownLiteral& literal : test::refusalsWithoutLookup(source)) found.emplace_back(literal.line, literal.text);
+    const std::vector<std::pair<int, QString>> expected = {
+        {2, "This table's bill is already saved."},
+        {9, "Product not found: "},
+        {12, "Cart is empty"},
+        {13, " is out of stock"},
+        {14, "Use Checkout to save changes"},
+        {18, "Could not restore "},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(DictionaryCoverageTest, NoRefusalOfASaleIsLeftInEnglish) {
+    // Texts kept on a record, which no screen shows as they were made: they stay as written.
+    struct Stored {
+        const char* file;
+        const char* text;
+    };
+    const Stored kStored[] = {
+        // The activity log's summary of a stock alert; its notice is made in the screens' language.
+        {"app/features/inventory/domain/stock_alert.cpp", " is out of stock"},
+        {"app/features/inventory/domain/stock_alert.cpp", " is down to "},
+        // An ingredient movement's note: the recipe poster finds its own movements by its words.
+        {"app/features/inventory/domain/ingredient_note.cpp", "Ingredient recipe"},
+    };
+    const QDir root(kSourceDir);
+    QStringList english;
+    QStringList storedSeen;
+    int scanned = 0;
+    // The sale and the stock it takes: what the counter and the checkout tell the cashier.
+    static const QRegularExpression saleCode(QStringLiteral("/app/features/(billing|inventory)/"));
+    for (const AppSource& source : appSources()) {
+        if (!saleCode.match(source.path).hasMatch()) continue;
+        ++scanned;
+        const QString file = root.relativeFilePath(source.path);
+        for (const test::ShownLiteral& literal : test::refusalsWithoutLookup(source.text)) {
+            const bool stored = std::ranges::any_of(kStored, [&](const Stored& each) {
+                return file == QLatin1String(each.file) && literal.text == QString::fromUtf8(each.text);
+            });
+            if (stored)
+                storedSeen.append(file + u' ' + literal.text);
+            else
+                english.append(QStringLiteral("%1:%2: \"%3\"").arg(file).arg(literal.line).arg(literal.text));
+        }
+    }
+    EXPECT_GT(scanned, 50) << "too few sale sources under " << kSourceDir.toStdString();
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " refusals in English in every language:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+    // A stored text no longer made where the list says is taken off the list, not kept as a pass.
+    for (const Stored& each : kStored)
+        EXPECT_TRUE(storedSeen.contains(QLatin1String(each.file) + u' ' + QString::fromUtf8(each.text)))
+            << each.file << ": \"" << each.text << "\" is listed as stored but is no longer made there";
+}
+
 TEST(DictionaryCoverageTest, EveryRenderingKeepsThePlaceholdersOfItsText) {
     QStringList wrong;
     for (const AppLang lang : {AppLang(AppLang::hi), AppLang(AppLang::mr)}) {

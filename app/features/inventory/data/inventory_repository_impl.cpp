@@ -426,10 +426,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
     const QString& batchNo, const std::optional<QDateTime>& expiry, const QString& preparedItemId,
     const QList<PreparationIngredient>& ingredients, double quantity, double unitCost) {
     return guardStoreCall([&] {
-        const QString quantityRefusal = QStringLiteral("Quantity must be greater than 0");
+        const QString quantityRefusal = t("Quantity must be greater than 0");
         if (!(quantity > 0)) throw StockRefusal(quantityRefusal);
         StockChange change = newChange();
-        if (!change.product(preparedItemId)) throw StockRefusal(QStringLiteral("Preparation item was not found"));
+        if (!change.product(preparedItemId)) throw StockRefusal(t("Preparation item was not found"));
 
         // An ingredient listed twice is checked for both uses together, so the batch never stops
         // half-way for want of stock.
@@ -437,7 +437,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
         for (const PreparationIngredient& ingredient : ingredients) {
             if (!(ingredient.quantity > 0)) throw StockRefusal(quantityRefusal);
             const std::optional<Product> product = change.product(ingredient.productId);
-            if (!product) throw StockRefusal(QStringLiteral("Ingredient was not found"));
+            if (!product) throw StockRefusal(t("Ingredient was not found"));
             need.add(ingredient.productId, ingredient.quantity);
             if (need.of(ingredient.productId) > product->stock + kQtyTolerance)
                 throw onlyLeft(product->stock, product->unit, product->name);
@@ -527,8 +527,8 @@ void InventoryRepositoryImpl::commit(const StockChange& change, const std::vecto
 void InventoryRepositoryImpl::raise(const StockAlert& alert) {
     const QString kind = alert.kind == StockAlertKind::out ? QStringLiteral("out") : QStringLiteral("low");
     try {
-        m_services.addNotice({.title = alert.title(),
-                              .body = alert.text,
+        m_services.addNotice({.title = alert.shownTitle(),
+                              .body = alert.shownText(),
                               .id = QStringLiteral("stock-") + alert.productId + u'-' + kind + u'-' +
                                     QString::number(m_services.clock.nowMs()),
                               .route = QStringLiteral("/products/low-stock")});

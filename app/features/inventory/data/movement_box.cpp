@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/data/makings_by_box.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/utf8_text.h"
 #include "features/inventory/data/movement_index_lists.h"
 #include "features/inventory/data/movement_index_sums.h"
@@ -190,7 +191,7 @@ using Makings = MakingsByBox<MovementBox::Making>;
 }  // namespace
 
 QString MovementBox::Making::text() const {
-    return QStringLiteral("Stock records are being prepared (%1%). Try again in a moment.").arg(percent());
+    return t("Stock records are being prepared (%1%). Try again in a moment.").arg(percent());
 }
 
 MovementBox::MovementBox(LazyBox<StockMovementModel> movements, LazyBox<Value> index)

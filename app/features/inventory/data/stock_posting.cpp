@@ -73,7 +73,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
             newStock = stock + qty;
             break;
         case StockDirection::none:
-            throw StockRefusal(QStringLiteral("Unknown kind of stock movement"));
+            throw StockRefusal(t("Unknown kind of stock movement"));
     }
 
     // A return first clears what the shop owes the supplier; the supplier pays back the rest.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/activity/activity_entry.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "tests/support/stock_test_shop.h"
 
@@ -319,6 +320,38 @@ TEST_F(StockPostingTest, StockCrossingItsLinesRaisesOneNoticeAndOneEntry) {
         EXPECT_EQ(entries[1].summary, c.body);
         EXPECT_EQ(entries[1].before, shortestNumberText(c.from));
     }
+}
+
+TEST_F(StockPostingTest, TheNoticeReadsInTheScreensLanguageWhileTheActivityLogKeepsItsEnglish) {
+    struct Case {
+        AppLang::Value lang;
+        double to;
+        const char* title;
+        const char* body;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {AppLang::hi, 2.5, "कम स्टॉक", "rice अब सिर्फ़ 2.50 बचा है", "rice is down to 2.50"},
+        {AppLang::hi, 0, "स्टॉक खत्म", "rice का स्टॉक ख़त्म", "rice is out of stock"},
+        {AppLang::mr, 2.5, "कमी स्टॉक", "rice आता फक्त 2.50 उरले आहे", "rice is down to 2.50"},
+        {AppLang::mr, 0, "स्टॉक संपला", "rice चा स्टॉक संपला", "rice is out of stock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(AppLang(c.lang).code().toStdString()) + " to " + std::to_string(c.to));
+        AppLanguageSettings::listenable().setValue(c.lang);
+        test::StockTestShop fresh;
+        fresh.store(test::StockTestShop::productOf("rice", 6, 9));  // reorder level 5
+        ASSERT_TRUE(fresh.repository()
+                        .createMovement({.productId = "rice", .type = StockMovementType::damage, .quantity = 6 - c.to})
+                        .has_value());
+        ASSERT_EQ(fresh.notices.size(), 1);
+        EXPECT_EQ(fresh.notices[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(fresh.notices[0].body, QString::fromUtf8(c.body));
+        const QList<ActivityEntry> entries = fresh.activityLog().load();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[1].summary, QString::fromUtf8(c.logged));
+    }
+    AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
 TEST_F(StockPostingTest, WithStockTrackingOffNoNoticeIsRaised) {

@@ -12,12 +12,16 @@ enum class StockAlertKind { low, out };
 struct StockAlert {
     StockAlertKind kind = StockAlertKind::low;
     QString productId{};
-    QString text{};  // "Rice is down to 5", "Rice is out of stock"
+    QString name{};  // the product's, as the alert was raised
+    QString text{};  // "Rice is down to 5", "Rice is out of stock": the activity log keeps it in English
     double previousStock = 0;
     double newStock = 0;
 
-    QString title() const;   // "Low stock", "Out of stock"
     QString action() const;  // the activity log's "low_stock", "out_of_stock"
+    // The notice's title ("Low stock", "Out of stock") and text in the screens' language when it
+    // is raised: the inbox keeps them as the shop read them then.
+    QString shownTitle() const;
+    QString shownText() const;
 
     friend bool operator==(const StockAlert&, const StockAlert&) = default;
 };

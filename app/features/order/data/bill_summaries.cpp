@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data/makings_by_box.h"
+#include "core/i18n/app_language_settings.h"
 #include "features/order/data/bill_summary_edits.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -79,7 +80,7 @@ using Makings = MakingsByBox<BillSummaries::Making>;
 }  // namespace
 
 QString BillSummaries::Making::text() const {
-    return QStringLiteral("Bill look-ups are being prepared (%1%). Try again in a moment.").arg(percent());
+    return t("Bill look-ups are being prepared (%1%). Try again in a moment.").arg(percent());
 }
 
 BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold, stowbox::Box<Value> listSales)

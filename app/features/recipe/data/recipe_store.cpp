@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/consumption_peek.h"
@@ -98,7 +99,7 @@ RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox
 }
 
 QString RecipeStore::Making::text() const {
-    return QStringLiteral("Recipe records are being prepared (%1%). Try again in a moment.").arg(percent());
+    return t("Recipe records are being prepared (%1%). Try again in a moment.").arg(percent());
 }
 
 void RecipeStore::Making::note(const RecipeDocIndex::DocChange& change) {

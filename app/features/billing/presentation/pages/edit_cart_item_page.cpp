@@ -76,18 +76,19 @@ Field addField(QVBoxLayout* column, QWidget* parent, const QString& label, const
 }  // namespace
 
 QString EditCartItemPage::lotTitle(const StockLot& lot) {
-    return lot.batchNo.isEmpty() ? QStringLiteral("Open stock") : QStringLiteral("Batch ") + lot.batchNo;
+    return lot.batchNo.isEmpty() ? t(QStringLiteral("Open stock"))
+                                 : t(QStringLiteral("Batch {batch}"), {{QStringLiteral("batch"), lot.batchNo}});
 }
 
 QString EditCartItemPage::lotSubtitle(const StockLot& lot, const CartItem& line) {
     QStringList parts;
-    parts << QStringLiteral("Qty ") + Qty::format(lot.qty, line.product.unit);
-    if (lot.expiry) parts << QStringLiteral("Exp ") + shownDate(lot.expiry->date());
+    parts << t(QStringLiteral("Qty {qty}"), {{QStringLiteral("qty"), Qty::format(lot.qty, line.product.unit)}});
+    if (lot.expiry) parts << t(QStringLiteral("Exp {date}"), {{QStringLiteral("date"), shownDate(lot.expiry->date())}});
     parts << moneyText(lot.ownSellingPrice().value_or(line.product.price), 2);
     const double mrp = lot.ownMrp().value_or(line.product.mrp);
-    if (mrp > kMoneyEpsilon) parts << QStringLiteral("MRP ₹") + groupedAmountText(mrp, 2);
-    if (lot.isExpired()) parts << QStringLiteral("Expired");
-    if (lot.isNearExpiry()) parts << QStringLiteral("Near expiry");
+    if (mrp > kMoneyEpsilon) parts << t("MRP ₹%1").arg(groupedAmountText(mrp, 2));
+    if (lot.isExpired()) parts << t(QStringLiteral("Expired"));
+    if (lot.isNearExpiry()) parts << t(QStringLiteral("Near expiry"));
     return parts.join(QStringLiteral(" · "));
 }
 

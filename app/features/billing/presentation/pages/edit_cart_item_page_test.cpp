@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "tests/support/sale_test_shop.h"
@@ -144,6 +145,37 @@ TEST_F(EditCartItemPageTest, ABatchIsSentOnlyWhenChosenAndAnExpiredOneCannotBe) 
     EXPECT_EQ(line().lotId, QStringLiteral("late"));
     EXPECT_EQ(line().batchNo, QStringLiteral("B2"));
     EXPECT_EQ(line().lotMrp, 170);
+}
+
+TEST_F(EditCartItemPageTest, TheBatchChoicesReadInTheScreensLanguage) {
+    struct Case {
+        AppLang::Value lang;
+        const char* openLot;       // no batch, no expiry: the product's own prices
+        const char* expiredStart;  // a batch's title
+        const char* expiredEnd;    // how an expired batch's line ends
+    };
+    const Case cases[] = {
+        {AppLang::en, "Open stock\nQty 4 · ₹150.00 · MRP ₹160.00", "Batch B0\n", " · Expired"},
+        {AppLang::hi, "खुला स्टॉक\nमात्रा 4 · ₹150.00 · MRP ₹160.00", "बैच B0\n", " · एक्सपायर्ड"},
+        {AppLang::mr, "खुला स्टॉक\nनग 4 · ₹150.00 · MRP ₹160.00", "बॅच B0\n", " · मुदत संपलेले"},
+    };
+    shop.stock().store(StockLot{.id = "open", .productId = "tea", .qty = 4, .source = "OPEN", .createdAtMs = 1});
+    shop.stock().store(StockLot{.id = "old", .productId = "tea", .batchNo = "B0",
+                                .expiry = QDateTime(QDate(2020, 1, 5), QTime(0, 0)), .qty = 4, .source = "PURCHASE",
+                                .createdAtMs = 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AppLang(c.lang).code().toStdString());
+        AppLanguageSettings::listenable().setValue(c.lang);
+        open({.batches = true});
+        auto* openLot = editor->findChild<QRadioButton*>(QStringLiteral("editCartItemLot_open"));
+        auto* expired = editor->findChild<QRadioButton*>(QStringLiteral("editCartItemLot_old"));
+        ASSERT_TRUE(openLot && expired);
+        EXPECT_EQ(openLot->text(), QString::fromUtf8(c.openLot));
+        EXPECT_TRUE(expired->text().startsWith(QString::fromUtf8(c.expiredStart))) << expired->text().toStdString();
+        EXPECT_TRUE(expired->text().endsWith(QString::fromUtf8(c.expiredEnd))) << expired->text().toStdString();
+        delete editor;
+    }
+    AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
 TEST_F(EditCartItemPageTest, AMissingLineOnlyCloses) {

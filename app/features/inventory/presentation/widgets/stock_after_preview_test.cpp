@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 namespace {
 
@@ -56,6 +58,30 @@ TEST(StockAfterPreview, EachKindAddsReducesOrSetsWhatIsTyped) {
                                     QString::fromUtf8(row.newStock)),
                   row.expected);
     }
+}
+
+TEST(StockAfterPreview, ThePromiseReadsAsOneSentenceInTheScreensLanguage) {
+    using T = StockMovementType;
+    struct Case {
+        AppLang::Value lang;
+        T type;
+        const char* expected;
+    };
+    const Case rows[] = {
+        {AppLang::hi, T::stockIn, "मौजूदा स्टॉक 12 · जोड़ने के बाद स्टॉक 17"},
+        {AppLang::hi, T::stockOut, "मौजूदा स्टॉक 12 · घटाने के बाद स्टॉक 7"},
+        {AppLang::hi, T::adjustment, "मौजूदा स्टॉक 12 · सुधार के बाद स्टॉक 5"},
+        {AppLang::mr, T::stockIn, "सध्याचा स्टॉक 12 · जोडल्यानंतर स्टॉक 17"},
+        {AppLang::mr, T::stockOut, "सध्याचा स्टॉक 12 · कमी केल्यानंतर स्टॉक 7"},
+        {AppLang::mr, T::adjustment, "सध्याचा स्टॉक 12 · दुरुस्तीनंतर स्टॉक 5"},
+    };
+    for (const Case& row : rows) {
+        SCOPED_TRACE(std::string(AppLang(row.lang).code().toStdString()) + " " + stockMovementTypeName(row.type).toStdString());
+        AppLanguageSettings::listenable().setValue(row.lang);
+        EXPECT_EQ(stockAfterPreview(row.type, productWith(12), QStringLiteral("5"), QStringLiteral("5")),
+                  QString::fromUtf8(row.expected));
+    }
+    AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
 TEST(StockAfterPreview, WithoutAProductNothingShows) {
