@@ -71,9 +71,34 @@ void BillingBloc::emitState(BillingState state) {
     emit stateChanged();
 }
 
-void BillingBloc::fail(const SaleError& error) { emitState(m_state.copyWith({.error = error})); }
+void BillingBloc::fail(const SaleError& error) {
+    // A refusal in the very words of one still standing is a refusal of its own: the standing one
+    // is taken away first, so that every screen sees this one come.
+    if (m_state.error == error.text && m_state.errorKind == error.kind) emitState(m_state.copyWith({.clearError = true}));
+    emitState(m_state.copyWith({.error = error}));
+}
+
+namespace {
+
+// The events that change the cart's lines, which a bill is made of.
+bool changesTheLines(const BillingEvent& event) {
+    return std::holds_alternative<ScanBarcodeEvent>(event) || std::holds_alternative<AddProductToCartEvent>(event) ||
+           std::holds_alternative<RemoveProductFromCartEvent>(event) ||
+           std::holds_alternative<UpdateQuantityEvent>(event) || std::holds_alternative<SetLineDiscountEvent>(event) ||
+           std::holds_alternative<SetLinePriceEvent>(event) || std::holds_alternative<SetLineSerialEvent>(event) ||
+           std::holds_alternative<SetLineLotEvent>(event) || std::holds_alternative<UpdateCartItemNoteEvent>(event);
+}
+
+}  // namespace
 
 void BillingBloc::add(const BillingEvent& event) {
+    // A save bills the lines as they stood when it began, and a quick print ends in a new, empty
+    // sale: a line scanned or changed meanwhile would be shown in the cart but never billed, and
+    // then cleared with it. The cart's lines wait until the bill is saved.
+    if (m_saving && changesTheLines(event)) {
+        fail(t("The bill is being saved. Add or change items once it is saved."));
+        return;
+    }
     std::visit(
         Overloaded{
             [this](const ScanBarcodeEvent& e) { onScanBarcode(e); },

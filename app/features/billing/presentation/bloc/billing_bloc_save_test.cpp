@@ -214,16 +214,75 @@ TEST_F(BillingSaveTest, CheckoutAndQuickPrintArrivingTogetherMakeOneBill) {
     EXPECT_TRUE(shop.printer.receipts.isEmpty());
 }
 
-TEST_F(BillingSaveTest, CartChangesDuringASaveAreShownButNotSaved) {
+// A save bills the lines as they stood when it began: one scanned or changed while it waits (for a
+// back-office number, or the walks at the first start after an update) was shown in the cart,
+// left off the bill, and then cleared with the cart, or at once by a quick print's new sale.
+TEST_F(BillingSaveTest, TheCartsLinesWaitWhileASaveHoldsTheSaleSoTheBillIsWhatTheCartShows) {
+    enum class Save { checkout, quickPrint };
+    struct Case {
+        const char* name;
+        Save save;
+        std::function<void(test::SaleTestShop&, const CartItem& line)> change;
+    };
+    const Product saltToAdd = salt;
+    const Case cases[] = {
+        {"an item added at the checkout's save", Save::checkout,
+         [saltToAdd](test::SaleTestShop& s, const CartItem&) { s.add(saltToAdd, 1); }},
+        {"a code scanned during a quick print", Save::quickPrint,
+         [](test::SaleTestShop& s, const CartItem&) { s.bloc().add(ScanBarcodeEvent{QStringLiteral("8901234567890")}); }},
+        {"a quantity raised", Save::checkout,
+         [](test::SaleTestShop& s, const CartItem& line) { s.bloc().add(UpdateQuantityEvent{line.lineId, 3}); }},
+        {"a line taken off", Save::quickPrint,
+         [](test::SaleTestShop& s, const CartItem& line) { s.bloc().add(RemoveProductFromCartEvent{line.lineId}); }},
+        {"a line's price", Save::checkout,
+         [](test::SaleTestShop& s, const CartItem& line) { s.bloc().add(SetLinePriceEvent{line.lineId, 1.0}); }},
+    };
+    const QString refusal = QStringLiteral("The bill is being saved. Add or change items once it is saved.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SaleTestShop fresh;
+        Product scanned = fresh.stored(QStringLiteral("salt"), 10, 20);
+        scanned.barcode = QStringLiteral("8901234567890");
+        fresh.stock().store(scanned);
+        fresh.add(fresh.stored(QStringLiteral("tea"), 10, 50), 2);
+        const QList<CartItem> billed = fresh.state().cartItems;
+        fresh.holdBillNumbers();
+        if (c.save == Save::checkout)
+            fresh.bloc().add(CompleteBillEvent{});
+        else
+            fresh.bloc().add(QuickPrintEvent{});
+        ASSERT_TRUE(fresh.bloc().isSaving());
+
+        c.change(fresh, billed.front());
+        EXPECT_EQ(fresh.state().cartItems, billed) << "the cart changed under the save";
+        EXPECT_EQ(fresh.state().error, refusal);
+        fresh.releaseBillNumbers();
+        fresh.waitUntilIdle();
+
+        ASSERT_TRUE(fresh.state().lastCompletedBill);
+        ASSERT_EQ(fresh.state().lastCompletedBill->items.size(), 1);
+        EXPECT_EQ(fresh.state().lastCompletedBill->items.front().quantity, 2);
+        EXPECT_EQ(fresh.state().lastCompletedBill->total, 100);
+        EXPECT_EQ(fresh.stock().product(QStringLiteral("salt")).stock, 10);
+        if (c.save == Save::checkout) {
+            EXPECT_EQ(fresh.state().cartItems, billed) << "what the cart shows is the bill";
+        }
+    }
+}
+
+TEST_F(BillingSaveTest, OnceTheSaveHasEndedTheNextSalesItemsAreTaken) {
+    salt.barcode = QStringLiteral("8901234567890");
+    shop.stock().store(salt);
     shop.add(tea, 2);
     shop.holdBillNumbers();
-    shop.bloc().add(CompleteBillEvent{});
-    shop.add(salt, 1);
+    shop.bloc().add(QuickPrintEvent{});
+    shop.bloc().add(ScanBarcodeEvent{salt.barcode});  // refused: the quick print's new sale is not begun yet
     shop.releaseBillNumbers();
     shop.waitUntilIdle();
-    EXPECT_EQ(shop.state().cartItems.size(), 2);
-    EXPECT_EQ(shop.state().lastCompletedBill->items.size(), 1);
-    EXPECT_EQ(stockOf("salt"), 10);
+    EXPECT_TRUE(shop.state().cartItems.isEmpty());
+    shop.bloc().add(ScanBarcodeEvent{salt.barcode});
+    ASSERT_EQ(shop.state().cartItems.size(), 1);
+    EXPECT_EQ(shop.state().cartItems.front().product.id, QStringLiteral("salt"));
 }
 
 TEST_F(BillingSaveTest, WithoutStockTrackingTheJournalStillRunsButNoStockMoves) {

@@ -364,7 +364,8 @@ void CheckoutPage::onSaleCompleted(const Bill& bill) {
 }
 
 void CheckoutPage::onSaleError(const BillingState& sale) {
-    if (m_saving) {
+    // A line refused while the save holds the sale is not the save's end: that still comes.
+    if (m_saving && !m_services.billing.isSaving()) {
         m_saving = false;
         refreshBottomBar();
     }

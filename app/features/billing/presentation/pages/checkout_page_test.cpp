@@ -285,6 +285,39 @@ TEST(CheckoutPaymentTest, ACreditSaleOverTheLimitShowsTheEnginesRefusalAndKeepsT
     EXPECT_EQ(c.sale().cartItems.size(), 1);
 }
 
+TEST(CheckoutPaymentTest, AnItemScannedWhileTheSaveWaitsIsRefusedAndTheSaveStillEndsInItsPreview) {
+    Checkout c;
+    c.rig.addToCart("rice", 430);
+    Product salt = c.rig.sale.stored(QStringLiteral("salt"), 10, 20);
+    c.open();
+    c.rig.sale.holdBillNumbers();
+    // Not the verbs, which wait for the save to end.
+    QTest::mouseClick(c.child<PrimaryButton>("checkoutSave")->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        c.rig.timers.advance(100);
+        return c.rig.sale.bloc().isSaving();
+    })) << "the save did not begin";
+    // Twice: the checkout leaves a refusal standing, and the second, in the same words, used to
+    // leave the sale as it stood, so no screen heard of it.
+    std::uint64_t last = c.rig.toast() ? c.rig.toast()->sequence : 0;
+    for (int scan = 1; scan <= 2; ++scan) {
+        SCOPED_TRACE(scan);
+        c.rig.sale.add(salt);  // as the counter's scanner hands it on
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.rig.toast());
+        EXPECT_GT(c.rig.toast()->sequence, last) << "the refusal was not told";
+        last = c.rig.toast()->sequence;
+        EXPECT_EQ(c.toast(), QStringLiteral("The bill is being saved. Add or change items once it is saved."));
+        EXPECT_TRUE(c.page->isSaving()) << "the refusal of a line ended the checkout's save";
+    }
+    c.rig.sale.releaseBillNumbers();
+    c.rig.sale.waitUntilIdle();
+    c.rig.settle();
+    ASSERT_EQ(c.rig.previews.size(), 1);
+    EXPECT_EQ(c.rig.previews.front().bill.items.size(), 1);
+    EXPECT_EQ(c.rig.previews.front().bill.total, 430);
+}
+
 TEST(CheckoutPaymentTest, ATenderOpensInTheModeTheSaleCarries) {
     Checkout mixed;
     mixed.rig.addToCart("rice", 430);
