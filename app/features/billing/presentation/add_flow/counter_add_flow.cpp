@@ -63,9 +63,11 @@ QCoro::Task<bool> CounterAddFlow::addProductToPosCart(QWidget* screen, Product p
         if (quote->priced) priceOverride = quote->unitPrice;
     }
 
+    // The engine takes the line at once or refuses it, and tells its refusal itself.
+    const QList<CartItem> before = m_services.billing.state().cartItems;
     m_services.billing.add(AddProductToCartEvent{
         .product = product, .quantity = quantity, .note = note, .priceOverride = priceOverride});
-    co_return true;
+    co_return m_services.billing.state().cartItems != before;
 }
 
 }  // namespace morvane

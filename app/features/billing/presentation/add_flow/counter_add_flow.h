@@ -37,8 +37,9 @@ public:
 
     explicit CounterAddFlow(Services services);
 
-    // True when the product went to the sale engine; false when the cashier dismissed a step or
-    // `screen` went away while a step was open. The stock, lot and merge rules are the engine's.
+    // True when the sale engine took the product into the cart; false when it refused it (and
+    // said why), when the cashier dismissed a step, or when `screen` went away while a step was
+    // open. The stock, lot and merge rules are the engine's.
     QCoro::Task<bool> addProductToPosCart(QWidget* screen, Product product, PosCartAddOptions options = {});
 
 private:

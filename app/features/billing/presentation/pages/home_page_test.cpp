@@ -391,6 +391,23 @@ TEST(HomePageTest, ACameraThatWillNotStartTurnsScanningOffAndSaysSo) {
     EXPECT_TRUE(c.child(QStringLiteral("homeCatalogBody"))->isVisible());
 }
 
+// The wide counter's tile told "added" over the sale's own refusal, so a tap past the stock, or one
+// while the bill was being saved, read as a line that was never in the cart.
+TEST(HomePageTest, AWideCountersTileTapThatTheSaleRefusesSaysWhyAndNotAdded) {
+    Counter c;
+    c.rig.switches.stock = {.tracksStock = true, .allowOversell = false};
+    c.open({1440, 900});
+    ASSERT_TRUE(c.rig.terminalInputs);
+    const Product rice = c.rig.checkout.sale.stock().product(QStringLiteral("rice"));
+    c.rig.terminalInputs->onAddProduct(rice);  // the one left
+    c.rig.settle();
+    EXPECT_EQ(c.rig.toast().toStdString(), "Basmati rice added to cart");
+    c.rig.terminalInputs->onAddProduct(rice);
+    c.rig.settle();
+    EXPECT_EQ(c.qtyOf(QStringLiteral("rice")), 1);
+    EXPECT_EQ(c.rig.toast().toStdString(), "Only 1.0 left for Basmati rice (already 1.0 in cart)");
+}
+
 TEST(HomePageTest, AWideWindowHandsTheTerminalThePagesSearchAndActions) {
     Counter c;
     c.open({1440, 900});
