@@ -29,7 +29,6 @@ Json product(int n, double stock, std::int64_t stampMs, std::int64_t baseVersion
             {"hsn_code", "0902"},
             {"gst_rate", 5},
             {"min_stock", 10},
-            {"created_at_ms", stampMs},
             {"updated_at_ms", stampMs},
             {"base_version", baseVersion}};
 }
@@ -166,15 +165,25 @@ void CounterLoad::takeVersions(const Json& pushReply) {
         if (noted.value("type", "") == "product") m_versions[noted.value("id", "")] = noted.value("version", 0);
 }
 
+// As a counter takes a pull: another counter's sale moves the stock here by what it sold, and a
+// product pulled brings the server's count, which holds every sale the server has, so it is
+// taken last. This counter's own movements, were they handed back, are counted already.
 void CounterLoad::takePulledEvents(const Json& events) {
     if (!events.is_array()) return;
+    const std::string ownMovements = "bill-c" + std::to_string(m_counter) + "-";
+    std::map<std::string, double> counted;  // product id → the server's count, from its product
     for (const Json& event : events) {
-        if (event.value("entity_type", "") != "product") continue;
         const Json& payload = event["payload"];
         const std::string id = event.value("entity_id", "");
-        m_versions[id] = payload.value("version", 0);
-        if (payload.contains("stock") && payload["stock"].is_number()) m_stock[id] = payload["stock"].get<double>();
+        if (event.value("entity_type", "") == "stock_movement" && !id.starts_with(ownMovements)) {
+            const std::string product = payload.value("product_id", "");
+            m_stock.try_emplace(product, kOpeningStock).first->second -= payload.value("quantity", 0.0);
+        } else if (event.value("entity_type", "") == "product") {
+            m_versions[id] = payload.value("version", 0);
+            if (payload.contains("stock") && payload["stock"].is_number()) counted[id] = payload["stock"].get<double>();
+        }
     }
+    for (const auto& [id, stock] : counted) m_stock[id] = stock;
 }
 
 }  // namespace morvane::bench

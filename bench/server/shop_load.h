@@ -37,7 +37,8 @@ public:
     // offline number, which the server replaces by the next of the series.
     Json sales(int day, int first, int count, const std::string& billNo = {});
 
-    // What the server answered a push or a pull: the versions the counter now holds.
+    // What the server answered a push or a pull: the versions the counter now holds, and with a
+    // pull the stock that the other counters' sales and the pulled products leave here.
     void takeVersions(const Json& pushReply);
     void takePulledEvents(const Json& events);
 

@@ -27,6 +27,11 @@ const std::set<std::string> kNotContent = {"updated_at_ms", "base_version", "ver
 const std::set<std::string> kNotTheProductsOwn = {"stock",     "updated_at_ms", "base_version",  "imagePath",
                                                   "image_cleared", "image_b64", "image_ext", "version",
                                                   "image_version", "image_url"};
+// What a product's copy may differ in from the stored one and still tell nothing new once its
+// stock is the server's count: the count itself, where the copy stands in the sync, and the photo's
+// path on its counter. A cleared photo is news.
+const std::set<std::string> kBesideTheCount = {"stock", "updated_at_ms", "base_version", "imagePath", "version",
+                                               "image_version", "image_url"};
 const std::set<std::string> kNotTheShopsOwn = {"updated_at_ms", "base_version", "version", "logoPath", "qrImagePath"};
 
 // Compared where they stand: copies of both without the ignored keys cost a push a deep copy of
@@ -59,6 +64,31 @@ const std::string kInsertProduct = kRecordColumns +
 // A sale that leaves the stock at or above zero, nearly every one; it moves nothing otherwise.
 const std::string kSaleThatKeepsStock =
     "UPDATE product_stock SET stock = stock + ? WHERE shop_id = ? AND product_id = ? AND stock + ? >= 0 RETURNING stock";
+
+// Rows a statement of many writes takes at most: a bill's lines go in one, and a push of a day's
+// bills in a few, each text of them prepared once on a connection.
+constexpr std::size_t kRowsAStatement = 16;
+
+std::string repeated(const std::string& row, std::size_t times) {
+    std::string rows;
+    for (std::size_t n = 0; n < times; ++n) rows += (n ? ", " : "") + row;
+    return rows;
+}
+
+// New records of `rows` rows; it answers the id of each row it wrote, and none for an id stored already.
+std::string insertNewRecords(std::size_t rows) {
+    return kRecordColumns + "VALUES " + repeated("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows) +
+           " ON CONFLICT (shop_id, entity, id) DO NOTHING RETURNING id";
+}
+
+// The sales of `rows` products, each of another, that leave their stock at or above zero; it
+// answers the product and its stock for each sale it moved, and nothing for the rest.
+std::string salesThatKeepStock(std::size_t rows) {
+    return "UPDATE product_stock SET stock = stock + v.column2 FROM (VALUES " +
+           repeated("(CAST(? AS TEXT), CAST(? AS DOUBLE PRECISION))", rows) +
+           ") AS v WHERE product_stock.shop_id = ? AND product_stock.product_id = v.column1 AND product_stock.stock + v.column2 >= 0 "
+           "RETURNING product_id, stock";
+}
 
 // A number a counter gave a bill it could not number online: "INV-A1B2-0007".
 bool isProvisional(std::string number) {
@@ -172,11 +202,6 @@ private:
                "session_id = excluded.session_id, sent_by = excluded.sent_by, "
                "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END";
     }
-    static const std::string& insertIfNew() {
-        static const std::string text = kInsertRecord + "DO NOTHING RETURNING seq";
-        return text;
-    }
-
     // The values of a record written as the shop's next change, which it takes; `asSent` when it is
     // kept as its counter sent it.
     SqlParams putValues(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
@@ -260,12 +285,17 @@ private:
     // stock already below it, and is noted for the counters once the push has named its bills.
     // A sale that leaves the stock at or above 0, nearly every one, is one statement.
     double moveStock(const std::string& productId, double delta, const Json& movement) {
-        if (delta < 0 && !m_sql.exec(kSaleThatKeepsStock, {delta, m_shop, productId, delta}).empty()) return delta;
+        if (delta < 0)
+            if (const SqlRows sold = m_sql.exec(kSaleThatKeepsStock, {delta, m_shop, productId, delta}); !sold.empty()) {
+                m_countAfterPush[productId] = sold[0].real(0);
+                return delta;
+            }
         return moveStockPast(productId, delta, movement);
     }
 
     // A movement that is no sale, or a sale that would take the stock below zero.
     double moveStockPast(const std::string& productId, double delta, const Json& movement) {
+        m_countAfterPush.erase(productId);  // moved by a statement that does not say where it left it
         const double moved = heldAtTheFloor(productId, delta, movement);
         addStock(productId, moved, false);
         return moved;
@@ -368,22 +398,31 @@ private:
     void writeNewMovements(const RecordKind& kind, const std::vector<const Json*>& run) {
         if (run.empty()) return;
         std::vector<SqlStatement> inserts;
-        inserts.reserve(run.size());
-        for (const Json* incoming : run) {
-            const std::int64_t stamp = trustedStamp(stampOf(*incoming), m_now);
-            inserts.push_back({insertIfNew(), putValues("stock", jsonText(*incoming, "id"), 1, stamp, false, storedPayload(*incoming, stamp),
-                                                        stamp == stampOf(*incoming))});
+        for (std::size_t first = 0; first < run.size(); first += kRowsAStatement) {
+            const std::size_t rows = std::min(kRowsAStatement, run.size() - first);
+            SqlStatement insert{insertNewRecords(rows), {}};
+            for (std::size_t i = first; i < first + rows; ++i) {
+                const Json& incoming = *run[i];
+                const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
+                SqlParams values =
+                    putValues("stock", jsonText(incoming, "id"), 1, stamp, false, storedPayload(incoming, stamp), stamp == stampOf(incoming));
+                insert.params.insert(insert.params.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+            }
+            inserts.push_back(std::move(insert));
         }
-        const std::vector<SqlRows> inserted = m_sql.execAll(inserts);
+        std::set<std::string> inserted;
+        for (const SqlRows& rows : m_sql.execAll(inserts))
+            for (const SqlRow& row : rows) inserted.insert(row.text(0));
         std::vector<const Json*> written;
         std::vector<const Json*> sentAgain;
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            if (inserted[i].empty()) {
-                sentAgain.push_back(run[i]);
+        for (const Json* incoming : run) {
+            // The first of an id sent twice was written; the next meets it stored.
+            if (!inserted.erase(jsonText(*incoming, "id"))) {
+                sentAgain.push_back(incoming);
                 continue;
             }
-            noteVersion("stock", jsonText(*run[i], "id"), 1);
-            written.push_back(run[i]);
+            noteVersion("stock", jsonText(*incoming, "id"), 1);
+            written.push_back(incoming);
         }
         moveStockOf(written);
         for (const Json* incoming : sentAgain) writeRecord(kind, *incoming);
@@ -394,24 +433,33 @@ private:
     void moveStockOf(const std::vector<const Json*>& movements) {
         std::map<std::string, int> times;  // product id → movements of it here
         for (const Json* movement : movements) ++times[jsonText(*movement, "product_id")];
-        std::vector<SqlStatement> sales;
         std::vector<std::pair<const Json*, double>> together;  // with its change of stock
         std::vector<const Json*> oneByOne;
         for (const Json* movement : movements) {
             const std::string product = jsonText(*movement, "product_id");
             const double delta = deltaOf(*movement);
-            if (delta < 0 && times[product] == 1) {
-                sales.push_back({kSaleThatKeepsStock, {delta, m_shop, product, delta}});
+            if (delta < 0 && times[product] == 1)
                 together.emplace_back(movement, delta);
-            } else {
+            else
                 oneByOne.push_back(movement);
-            }
         }
-        const std::vector<SqlRows> sold = m_sql.execAll(sales);
-        for (std::size_t i = 0; i < together.size(); ++i) {
-            const auto& [movement, delta] = together[i];
+        std::vector<SqlStatement> sales;
+        for (std::size_t first = 0; first < together.size(); first += kRowsAStatement) {
+            const std::size_t rows = std::min(kRowsAStatement, together.size() - first);
+            SqlStatement sale{salesThatKeepStock(rows), {}};
+            for (std::size_t i = first; i < first + rows; ++i)
+                sale.params.insert(sale.params.end(), {jsonText(*together[i].first, "product_id"), together[i].second});
+            sale.params.push_back(m_shop);
+            sales.push_back(std::move(sale));
+        }
+        std::map<std::string, double> sold;  // product id → its stock after the sale
+        for (const SqlRows& rows : m_sql.execAll(sales))
+            for (const SqlRow& row : rows) sold[row.text(0)] = row.real(1);
+        for (const auto& [movement, delta] : together) {
             const std::string product = jsonText(*movement, "product_id");
-            m_pushedStock[product] += sold[i].empty() ? moveStockPast(product, delta, *movement) : delta;
+            const auto moved = sold.find(product);
+            if (moved != sold.end()) m_countAfterPush[product] = moved->second;
+            m_pushedStock[product] += moved == sold.end() ? moveStockPast(product, delta, *movement) : delta;
         }
         for (const Json* movement : oneByOne) {
             const std::string product = jsonText(*movement, "product_id");
@@ -446,6 +494,10 @@ private:
                 return;
             }
         }
+        if (stored && entity == "product" && countedAsSent(*stored, incoming, deleting)) {
+            noteVersion(entity, id, stored->version);
+            return;
+        }
         Json payload = storedPayload(incoming, stamp);
         if (entity == "bill" && !deleting) numberBill(id, payload);
         if (entity == "product") {
@@ -461,6 +513,18 @@ private:
         // A bill given its number, or a stamp from a clock ahead, goes back to its counter as kept.
         const bool asSent = stamp == stampOf(incoming) && jsonText(payload, "bill_no") == jsonText(incoming, "bill_no");
         put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload, asSent ? &incoming : nullptr);
+    }
+
+    // Whether a product's copy is the stored product with the stock that this push's sales left it
+    // at: the sold-out stock of a sale is no change of the product, which every counter counts from
+    // the sale's movement. Written again, each line of each bill made its product a new version, in
+    // every index of the shop's records and in every other counter's next pull.
+    bool countedAsSent(const SyncedRecord& stored, const Json& incoming, bool deleting) const {
+        const auto count = m_countAfterPush.find(stored.id);
+        const auto sent = incoming.find("stock");
+        return count != m_countAfterPush.end() && sent != incoming.end() && sent->is_number() &&
+               sent->get<double>() == count->second && !stored.deleted && !deleting &&
+               sameContent(stored.payload, incoming, kBesideTheCount);
     }
 
     void writeShop(const Json& shop) {
@@ -510,6 +574,8 @@ private:
     std::int64_t m_now;
     std::int64_t m_seq;  // the shop's last change number, as this push moves it
     std::map<std::string, double> m_pushedStock;  // product id → what this push's new movements moved
+    // product id → its stock as this push's last movement of it left it, where the database said
+    std::map<std::string, double> m_countAfterPush;
     struct HeldStock {
         std::string productId, productName, billId, reference;
     };

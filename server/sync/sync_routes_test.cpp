@@ -142,8 +142,50 @@ TEST_P(SyncRoutesTest, ACounterIsHandedBackOnlyWhatTheServerChangedOfItsOwnPush)
         EXPECT_EQ(payloads["b1"]["bill_no"], "INV/25-26/0001");
         EXPECT_EQ(payloads["c2"]["updated_at_ms"], rig.nowMs() + 5 * 60 * 1000);
     }
+    // p1 comes with the stock A's sale left it at: B counts that sale from its movement.
     const Answer pulledByB = pull(counterB, cursorB);
-    EXPECT_EQ(idsOf(pulledByB), (std::vector<std::string>{"ma", "ma2", "p1", "p2", "b1", "c1", "c2"})) << pulledByB.bytes;
+    EXPECT_EQ(idsOf(pulledByB), (std::vector<std::string>{"ma", "ma2", "p2", "b1", "c1", "c2"})) << pulledByB.bytes;
+}
+
+// A product sent after a sale with the stock the sale left it at, and nothing else changed, is
+// no change of the product: every counter counts the sale from its movement. What else a copy
+// brings, or a stock the server counts otherwise, is a new version for every counter.
+TEST_P(SyncRoutesTest, AProductSentWithOnlyTheStockItsSaleLeftStaysAtItsVersion) {
+    push(counterA, {{"products", {product("tea", "Tea", 10, 0, 10), product("rice", "Rice", 60, 0, 10),
+                                  product("dal", "Dal", 90, 0, 10), product("salt", "Salt", 20, 0, 10)}}});
+    const std::int64_t cursor = pull(counterB, 0, 0).body["next_cursor"];
+    Json cleared = product("dal", "Dal", 90, 1, 9);
+    cleared["image_cleared"] = true;
+    const Answer sold = push(counterA, {{"stock_movements", {movement("m1", "tea", "sale", 2), movement("m2", "rice", "sale", 1),
+                                                             movement("m3", "dal", "sale", 1), movement("m4", "salt", "sale", 1)}},
+                                        {"products", {product("tea", "Tea", 10, 1, 8), product("rice", "Rice", 65, 1, 9), cleared,
+                                                      product("salt", "Salt", 20, 1, 4)}}});
+    ASSERT_EQ(sold.status, 200) << sold.bytes;
+    ASSERT_TRUE(sold.body["conflicts"].empty()) << sold.bytes;
+    std::map<std::string, std::int64_t> versions;
+    for (const Json& noted : sold.body["entity_versions"])
+        if (noted["type"] == "product") versions[noted["id"]] = noted["version"];
+    EXPECT_EQ(versions, (std::map<std::string, std::int64_t>{{"tea", 1}, {"rice", 2}, {"dal", 2}, {"salt", 2}}));
+
+    const struct {
+        const char* id;
+        double stock;  // as B is handed it
+        const char* why;
+    } kHandedToB[] = {{"rice", 9, "a new price"}, {"dal", 9, "a cleared photo"}, {"salt", 9, "a stock the server counts otherwise"}};
+    std::map<std::string, double> products;
+    const Answer changes = pull(counterB, cursor);
+    for (const Json& event : changes.body["events"])
+        if (event["entity_type"] == "product") products[event["entity_id"]] = event["payload"]["stock"];
+    EXPECT_FALSE(products.contains("tea")) << changes.bytes;
+    for (const auto& handed : kHandedToB) {
+        SCOPED_TRACE(handed.why);
+        ASSERT_TRUE(products.contains(handed.id)) << changes.bytes;
+        EXPECT_EQ(products[handed.id], handed.stock);
+    }
+    const Answer snapshot = pull(counterB, 0, 0);
+    std::map<std::string, double> counted;
+    for (const Json& held : snapshot.body["products"]) counted[held["id"]] = held["stock"];
+    EXPECT_EQ(counted["tea"], 8) << snapshot.bytes;
 }
 
 // A pull that takes nothing is noted without a sync of the disk; the other counters still see

@@ -114,12 +114,13 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
         int roundTrips;    // at most, on PostgreSQL
     };
     // The bill's push: its session, the shop's lock, the push id's kept reply; the products read
-    // together, each written; the bill read, its number looked up and claimed, the bill written;
-    // each movement written and its stock moved; the shop's last change, and the kept replies.
+    // together, none written again for the stock its sale left; the bill read, its number looked
+    // up and claimed, the bill written; the movements written in one statement and their sales
+    // moved in another; the shop's last change, and the kept replies.
     // On PostgreSQL a transaction's BEGIN goes with its first statement, the writes that no
     // statement reads back with the next one or the commit, and the stored copies of the push's
     // records and its bill's number with the shop's lock: the bill's lines go in two trips.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 28, 6}, {"the other counter's pull", 2, 12, 4}};
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 15, 6}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
@@ -139,7 +140,7 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
                                                        "&media=meta&include_images=1",
                                                    other);
             ASSERT_EQ(pulled.status, 200) << pulled.bytes;
-            ASSERT_EQ(pulled.body["events"].size(), 1u + 2 * kLines) << pulled.bytes;  // the bill, its movements, its products
+            ASSERT_EQ(pulled.body["events"].size(), 1u + kLines) << pulled.bytes;  // the bill and its movements
         }
         EXPECT_EQ(statements.repeated(), "");
         EXPECT_LE(statements.transactions(), call.transactions);
@@ -153,7 +154,8 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     }
 }
 
-// The other counter a sale behind edits two of its products: each conflict hands it the stock
+// The other counter a sale behind edits two of its products, which the seller repriced with the
+// sale: each conflict hands it the stock
 // without the seller's sale, which its next pull brings. The seller's movements since its pull
 // were read and parsed again for each product in conflict, a day's movements for each product
 // of a counter that was a day away.
@@ -161,6 +163,7 @@ TEST_P(SyncStatementsTest, APushOfSeveralProductsInConflictReadsTheOtherCounters
     Json sale = billPush("");
     sale.erase("bills");
     sale.erase("push_id");
+    for (Json& repriced : sale["products"]) repriced["price"] = 99;
     ASSERT_EQ(rig.post("/api/sync_push", sale, seller).status, 200);
     Json edits = Json::array();
     for (int n = 0; n < 2; ++n) {
