@@ -11,7 +11,7 @@
 #include "core/auth/permission_service.h"
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
-#include "core/data/walks_wait.h"
+#include "core/data/stock_posting_reads.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/outbox/pending_receipts.h"
 #include "core/printer/printing_services.h"
@@ -96,6 +96,8 @@ void registerRecipes(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<RecipeSales>(services.syncStores.recipes, locator.get<RecipeSettings>(),
                                              services.clock);
     });
+    locator.registerLazySingleton<StockPostingReads>(
+        [&services] { return std::make_unique<StockPostingReads>(services.syncStores.recipes); });
     locator.registerLazySingleton<WastageMovements>(
         [] { return std::make_unique<WastageMovements>(StowboxDatabase::stockMovementBox()); });
 }
@@ -227,17 +229,6 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     });
 }
 
-// What a save reads that the makings after an update may still be finding: the stock movements'
-// and the recipe documents' first walks.
-QCoro::Task<> untilSaleReadsStand(const RecipeStore& recipes) {
-    std::vector<std::function<void()>> waits;
-    if (const std::shared_ptr<MovementBox::Making> making = StowboxDatabase::stockMovementBox().making())
-        waits.push_back(waitForFinds(making->lists));
-    if (const std::shared_ptr<RecipeStore::Making> making = recipes.indexMaking())
-        waits.push_back(waitForFinds(making->finds));
-    return afterWalks(std::move(waits));
-}
-
 // The one sale engine, for as long as the app runs, the parked sales beside it, and the bridge
 // that keeps it in step with the table whose order it holds.
 SaleBoxes saleBoxesOfDatabase() {
@@ -312,7 +303,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .flushSaleBoxes = [] { saleBoxesOfDatabase().flush(); },
             .saleKeepsWriteOrder = [] { return saleBoxesOfDatabase().keepWriteOrderUntilFlushed(); },
             .newBillId = {},
-            .untilSaleReadsStand = [&services] { return untilSaleReadsStand(services.syncStores.recipes); },
+            .untilSaleReadsStand = [&locator] { return locator.get<StockPostingReads>().untilTheyStand(); },
             .pendingReceipts = &locator.get<PendingReceipts>()});
     });
     locator.registerLazySingleton<HeldCartStore>(

@@ -1,8 +1,17 @@
 #include "tests/support/held_worker_reads.h"
 
+#include <chrono>
 #include <utility>
 
 namespace morvane::test {
+
+namespace {
+
+// Long past any wait of a test that works; a screen thread that waits for a held read fails the
+// test (heldTooLong) rather than hang it.
+constexpr std::chrono::seconds kLongestHold{20};
+
+}  // namespace
 
 class HeldWorkerReads::HeldFile final : public stowbox::File {
 public:
@@ -12,7 +21,10 @@ public:
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (std::this_thread::get_id() != m_gate->screenThread) {
             std::unique_lock lock(m_gate->mutex);
-            m_gate->opened.wait(lock, [this] { return !m_gate->held; });
+            if (!m_gate->opened.wait_for(lock, kLongestHold, [this] { return !m_gate->held; })) {
+                m_gate->heldTooLong = true;
+                m_gate->held = false;
+            }
         }
         return m_inner->readAt(offset, out);
     }
@@ -37,6 +49,11 @@ void HeldWorkerReads::release() {
         m_gate->held = false;
     }
     m_gate->opened.notify_all();
+}
+
+bool HeldWorkerReads::heldTooLong() const {
+    const std::lock_guard lock(m_gate->mutex);
+    return m_gate->heldTooLong;
 }
 
 std::unique_ptr<stowbox::File> HeldWorkerReads::openForRead(const std::string& path) {

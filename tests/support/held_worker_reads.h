@@ -19,6 +19,8 @@ public:
     // Lets every held read go; reads from now on go at once. A test holding reads lets them go
     // before the program stops, which waits for its worker.
     void release();
+    // A held read waited so long that the hold let it go by itself: something waited for it.
+    bool heldTooLong() const;
 
     std::unique_ptr<stowbox::File> openForRead(const std::string& path) override;
     std::unique_ptr<stowbox::MappedFile> mapForRead(const std::string& path) override {
@@ -43,6 +45,7 @@ private:
         std::mutex mutex;
         std::condition_variable opened;
         bool held = true;
+        bool heldTooLong = false;
     };
 
     std::string m_fileName;

@@ -15,6 +15,7 @@
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
+#include "core/data/stock_posting_reads.h"
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
@@ -155,6 +156,7 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
         .salePricing = [&profile = s.services.businessProfile] { return SalePricing::current(profile); },
         .popWith = [&slot](std::any result) { slot.pop(std::move(result)); },
         .navigation = navigationThrough(slot),
+        .untilVoidReadsStand = [] { return sl().get<StockPostingReads>().untilTheyStand(); },
     };
 }
 

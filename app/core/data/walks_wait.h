@@ -12,10 +12,16 @@
 
 namespace morvane {
 
+// The walk has handed its finds over: a read of them goes on without a wait.
+template <class Finds>
+bool handedOver(const std::shared_future<Finds>& finds) {
+    return finds.valid() && finds.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 // A walk's finds as a wait: none when there is nothing to wait for (no walk, or its finds there).
 template <class Finds>
 std::function<void()> waitForFinds(const std::shared_future<Finds>& finds) {
-    if (!finds.valid() || finds.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return {};
+    if (!finds.valid() || handedOver(finds)) return {};
     return [finds] { finds.wait(); };
 }
 

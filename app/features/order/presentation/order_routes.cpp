@@ -24,7 +24,8 @@ QWidget* historyPage(const OrderRouteServices& s, const RouteState& state) {
                     .reloadProducts = [&holders] { holders.productBloc().add(LoadProducts{false}); },
                     .reloadStock = [&holders] { holders.inventoryBloc().add(LoadInventoryMovements{false}); },
                     .sale = s.sale(),
-                    .go = s.navigation.go},
+                    .go = s.navigation.go,
+                    .untilVoidReadsStand = s.untilVoidReadsStand},
         .scanBillCode = [pushForResult](QWidget*) -> QCoro::Task<std::optional<QString>> {
             QString location = QStringLiteral("/scanner");
             const std::any code = co_await pushForResult(std::move(location), QStringLiteral("bill"));

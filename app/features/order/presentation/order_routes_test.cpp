@@ -3,13 +3,19 @@
 // screen it opens as a person answers it.
 #include "features/order/presentation/order_routes.h"
 
+#include <QFuture>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPromise>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <qcoro/qcorofuture.h>
+
+#include <optional>
 
 #include "config/routes/app_router_slot.h"
 #include "core/app_services.h"
@@ -65,7 +71,10 @@ protected:
                                .push = [this](const QString& location, std::any extra, std::function<void()> closed) {
                                    slot.push(location, std::move(extra),
                                              [closed](const std::any&) { if (closed) closed(); });
-                               }}};
+                               }},
+                .untilVoidReadsStand = [this]() -> QCoro::Task<> {
+                    if (voidReads) co_await *voidReads;
+                }};
     }
     OrderRepository& store() { return locator.get<OrderRepository>(); }
     void settle() {
@@ -118,6 +127,8 @@ protected:
     AppRouterSlot slot;
     QWidget window;
     QStringList wentTo;
+    // What a void waits for, as the makings after an update keep it waiting; none: nothing.
+    std::optional<QFuture<void>> voidReads;
 };
 
 TEST_F(OrderRoutesTest, EveryActionOfTheCardMenuRunsOneAfterAnotherOnOnePage) {
@@ -157,6 +168,27 @@ TEST_F(OrderRoutesTest, EveryActionOfTheCardMenuRunsOneAfterAnotherOnOnePage) {
     EXPECT_TRUE(stored("INV-4").isVoided);
     EXPECT_EQ(history(), page);
     EXPECT_EQ(page->cards().bills().size(), 5);
+}
+
+TEST_F(OrderRoutesTest, AVoidFromEitherEntryOfTheCardMenuWaitsForItsReadsWithTheWindowLive) {
+    const struct {
+        const char* billNo;
+        const char* entry;
+    } entries[] = {{"INV-1", "order_menu_void"}, {"INV-2", "order_menu_delete"}};
+    for (const auto& [billNo, minutesAgo] : {std::pair{"INV-1", 2}, {"INV-2", 1}}) sell(billNo, minutesAgo);
+    holders.orderBloc().add(LoadOrders{false});
+    settle();
+    for (const auto& [billNo, entry] : entries) {
+        SCOPED_TRACE(entry);
+        QPromise<void> reads;
+        reads.start();
+        voidReads = reads.future();
+        pick(billNo, entry);
+        confirm();
+        EXPECT_FALSE(stored(billNo).isVoided) << "the void read the stock before its reads stood";
+        reads.finish();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stored(billNo).isVoided; }, 10'000));
+    }
 }
 
 }  // namespace

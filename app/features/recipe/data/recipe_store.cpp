@@ -5,13 +5,12 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "core/data/walks_wait.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
@@ -144,9 +143,11 @@ const RecipeWalkFinds* RecipeStore::walkFinds() const {
 }
 
 bool RecipeStore::heldAtHand() const {
-    if (!m_making || m_making->heldTaken) return true;
-    const auto& finds = m_making->finds;
-    return finds.valid() && finds.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !m_making || m_making->heldTaken || handedOver(m_making->finds);
+}
+
+std::function<void()> RecipeStore::heldWait() const {
+    return m_making ? waitForFinds(m_making->finds) : std::function<void()>();
 }
 
 std::vector<RecipeDocIndex::DocChange> RecipeStore::takeNotedChanges() {

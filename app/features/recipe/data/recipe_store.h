@@ -117,6 +117,9 @@ public:
     // The recipes, batches and counts are read without a wait: no making stands, or its worker's
     // first walk has handed them over (until then a read of them waits, or makes the index at once).
     bool heldAtHand() const;
+    // What a read of them would wait for, as a wait to run off the screen thread: none when they
+    // are at hand, or when no walk has begun (a read then makes the index at once).
+    std::function<void()> heldWait() const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;
     QList<RecipeBatch> batches() const;  // newest production first

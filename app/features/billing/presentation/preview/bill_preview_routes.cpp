@@ -9,6 +9,7 @@
 #include "config/routes/bill_preview_navigation.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
+#include "core/data/stock_posting_reads.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/outbox/pending_receipts.h"
@@ -52,7 +53,8 @@ struct PreviewKit {
                    .reloadProducts = [&holders = s.holders] { holders.productBloc().add(LoadProducts{false}); },
                    .reloadStock = [&holders = s.holders] { holders.inventoryBloc().add(LoadInventoryMovements{false}); },
                    .sale = sl().get<BillingBloc>(),
-                   .go = s.navigation.go}) {}
+                   .go = s.navigation.go,
+                   .untilVoidReadsStand = [] { return sl().get<StockPostingReads>().untilTheyStand(); }}) {}
 
     ReceiptShareHelper receipts;
     OrderBloc orders;

@@ -485,9 +485,14 @@ QCoro::Task<> OrderHistoryPage::voidFromCard(Bill bill) {
                            .confirmLabel = t(QStringLiteral("Void")),
                            .destructive = true};
     if (!co_await s.confirm(this, std::move(request)) || !self) co_return;
-    s.orders.add(VoidOrder{bill.id});
-    if (s.reloadProducts) s.reloadProducts();
-    if (s.reloadStock) s.reloadStock();
+    // These outlive the page, which may close while the void waits for its reads.
+    OrderBloc& orders = s.orders;
+    const std::function<void()> reloadProducts = s.reloadProducts;
+    const std::function<void()> reloadStock = s.reloadStock;
+    if (s.untilVoidReadsStand) co_await s.untilVoidReadsStand();
+    orders.add(VoidOrder{bill.id});
+    if (reloadProducts) reloadProducts();
+    if (reloadStock) reloadStock();
 }
 
 QCoro::Task<> OrderHistoryPage::scan() {

@@ -61,9 +61,14 @@ QCoro::Task<bool> BillActions::voidBill(QWidget* context, Bill bill) {
     if (!mayRefund(context)) co_return false;
     if (!co_await m_services.requireManagerPin(context, voidAction()) || !screen) co_return false;
     if (!co_await m_services.confirm(context, voidQuestion(bill)) || !screen) co_return false;
-    m_services.orders.add(VoidOrder{bill.id});
-    m_services.reloadProducts();
-    m_services.reloadStock();
+    // These outlive the screen, which holds the actions and may close while the void waits.
+    OrderBloc& orders = m_services.orders;
+    const std::function<void()> reloadProducts = m_services.reloadProducts;
+    const std::function<void()> reloadStock = m_services.reloadStock;
+    if (m_services.untilVoidReadsStand) co_await m_services.untilVoidReadsStand();
+    orders.add(VoidOrder{bill.id});
+    reloadProducts();
+    reloadStock();
     co_return true;
 }
 

@@ -34,12 +34,18 @@ public:
         std::function<void()> reloadStock{};
         SaleInProgress& sale;
         std::function<void(const QString& location)> go{};  // replaces the current location
+        // Goes on once what a void reads of the stock movements and the recipes stands ready to
+        // read without a wait of the screen thread (after an update, the one-time makings' first
+        // walks find it); none: it always does.
+        std::function<QCoro::Task<>()> untilVoidReadsStand{};
     };
 
     explicit BillActions(Services services) : m_services(std::move(services)) {}
 
     // True when the void was sent to the order list, whose state then tells how it went; false
-    // when the user was refused or backed out. `context` is any widget of the calling screen.
+    // when the user was refused or backed out. `context` is any widget of the calling screen. A
+    // void confirmed while its reads are still being found is sent once they stand, the window
+    // live meanwhile, even if the screen closed.
     QCoro::Task<bool> voidBill(QWidget* context, Bill bill);
     // Ends when the bill is in the sale and the billing counter shows, or the user stopped.
     QCoro::Task<> edit(QWidget* context, Bill bill);
