@@ -97,7 +97,8 @@ public:
             .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes = [this] { saleBoxes().flush(); },
             .saleKeepsWriteOrder = [this] { return saleBoxes().keepWriteOrderUntilFlushed(); },
-            .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
+            .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+            .untilSaleReadsStand = {}});
         stockProducts();
     }
 

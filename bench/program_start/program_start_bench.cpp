@@ -16,7 +16,8 @@
 // program is the counter: the app's own start over the shop's folder, its main window shown,
 // measured from the moment the process was started to the home screen showing and then answering
 // again (the end of its last freeze of more than 100 ms, once it has gone two seconds without
-// one), with its memory then. It then opens the bill history from the dashboard's tile, a
+// one), with its memory then. The start's own steps run before the window shows, as the
+// program's do, and a turn that held the window once it showed is told apart from them. It then opens the bill history from the dashboard's tile, a
 // restaurant's table floor from its tile, and the counter by "New bill", searches its bills by a
 // bill number and (a counter's) by a mobile of five years ago, runs the checkout's credit-limit
 // check on that mobile and a sync with nothing to send, and tells its figures on one line; a
@@ -231,7 +232,10 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
     {
         QMainWindow window;
         window.resize(1440, 900);
-        if (!startApp(app, window, channel, {{}, store, shop.documents()})) fail("the program did not start");
+        // The start's own steps run before the window shows, as the program's do.
+        figures["start_steps_ms"] = timed([&] {
+            if (!startApp(app, window, channel, {{}, store, shop.documents()})) fail("the program did not start");
+        });
         // The one-time makings start at the first turn of the event loop, after this.
         Making lookUps;
         lookUps.follow(*app.billSummariesRebuild(), probe);
@@ -240,10 +244,12 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         Making recipeIndex;
         recipeIndex.follow(*app.recipeIndexRebuild(), probe);
         window.show();
+        const double windowShown = probe.sinceSpawnMs();
         if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
             fail("the home screen never showed");
         const double visible = probe.sinceSpawnMs();
         figures["home_shown_ms"] = visible;
+        figures["longest_hold_before_home_ms"] = probe.longestHoldSinceMs(windowShown);
         if (sellsDuringTheMaking && restaurant) {
             probe.runUntil([&] { return movementIndex.started() && recipeIndex.started(); }, 600'000);
             if (!movementIndex.ended() && !recipeIndex.ended()) saleDuringTheMaking(probe, figures);
@@ -515,7 +521,9 @@ int main(int argc, char** argv) {
     } rows[] = {
         {"home_usable_ms", "start to a usable home screen, ms", "< 1000"},
         {"home_shown_ms", "start to the home screen shown, ms", ""},
-        {"longest_freeze_ms", "longest freeze up to then, ms", ""},
+        {"start_steps_ms", "the start's steps, before the window shows, ms", ""},
+        {"longest_freeze_ms", "longest turn up to then, those steps in it, ms", ""},
+        {"longest_hold_before_home_ms", "longest hold of the shown window before it, ms", "< 100"},
         {"longest_freeze_after_shown_ms", "longest freeze after the home showed, ms", "< 100"},
         {"rss_mib", "resident memory at the home screen, MiB", "< 200"},
         {"peak_mib", "peak memory by then, MiB", ""},

@@ -77,6 +77,13 @@ double StartProbe::longestStallEndingAfterMs(double fromMs) const {
     return longest;
 }
 
+double StartProbe::longestHoldSinceMs(double fromMs) const {
+    double longest = 0;
+    for (const Stall& stall : m_stalls)
+        longest = std::max(longest, stall.startMs + stall.lengthMs - std::max(stall.startMs, fromMs));
+    return longest;
+}
+
 double StartProbe::residentMiB() {
     return statusMiB("VmRSS:");
 }

@@ -36,6 +36,9 @@ public:
     double longestStallSinceMs(double fromMs) const;
     // The longest stall still under way at `fromMs` or later: one that a step begun then held.
     double longestStallEndingAfterMs(double fromMs) const;
+    // The longest part of a stall that lay at `fromMs` or later: how long the window, shown at
+    // `fromMs`, was held, where a stall that began before it counts from then.
+    double longestHoldSinceMs(double fromMs) const;
     double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
 
     // CLOCK_MONOTONIC, the same in every process of the machine.
