@@ -64,7 +64,10 @@ double BenchCounter::pull() {
     path += "&media=meta&include_images=1";
     double ms = 0;
     const Json reply = call("GET", path, {}, {}, ms);
-    const Json& events = reply["events"];
+    // A whole snapshot has no events; a missing key of a const object must not be read by [].
+    static const Json kNoEvents = Json::array();
+    const auto found = reply.find("events");
+    const Json& events = found != reply.end() ? *found : kNoEvents;
     m_load.takePulledEvents(events);
     m_morePending = events.is_array() && static_cast<std::int64_t>(events.size()) >= kChangesPerPull;
     if (reply.contains("next_cursor")) m_cursor = std::max(m_cursor, reply["next_cursor"].get<std::int64_t>());

@@ -173,7 +173,9 @@ void CounterLoad::takePulledEvents(const Json& events) {
     const std::string ownMovements = "bill-c" + std::to_string(m_counter) + "-";
     std::map<std::string, double> counted;  // product id → the server's count, from its product
     for (const Json& event : events) {
-        const Json& payload = event["payload"];
+        const auto found = event.find("payload");
+        if (found == event.end() || !found->is_object()) continue;
+        const Json& payload = *found;
         const std::string id = event.value("entity_id", "");
         if (event.value("entity_type", "") == "stock_movement" && !id.starts_with(ownMovements)) {
             const std::string product = payload.value("product_id", "");
