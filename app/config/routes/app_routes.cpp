@@ -156,7 +156,7 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
         .salePricing = [&profile = s.services.businessProfile] { return SalePricing::current(profile); },
         .popWith = [&slot](std::any result) { slot.pop(std::move(result)); },
         .navigation = navigationThrough(slot),
-        .untilVoidReadsStand = [] { return sl().get<StockPostingReads>().untilTheyStand(); },
+        .untilStockReadsStand = [] { return sl().get<StockPostingReads>().untilTheyStand(); },
     };
 }
 

@@ -25,7 +25,7 @@ QWidget* historyPage(const OrderRouteServices& s, const RouteState& state) {
                     .reloadStock = [&holders] { holders.inventoryBloc().add(LoadInventoryMovements{false}); },
                     .sale = s.sale(),
                     .go = s.navigation.go,
-                    .untilVoidReadsStand = s.untilVoidReadsStand},
+                    .untilVoidReadsStand = s.untilStockReadsStand},
         .scanBillCode = [pushForResult](QWidget*) -> QCoro::Task<std::optional<QString>> {
             QString location = QStringLiteral("/scanner");
             const std::any code = co_await pushForResult(std::move(location), QStringLiteral("bill"));
@@ -62,7 +62,8 @@ std::vector<RouteDefinition> orderRoutes(OrderRouteServices s) {
                                             return holders.productBloc().state().products;
                                         },
                                         .navigation = s.navigation,
-                                        .closeSaved = [popWith] { popWith(true); }});
+                                        .closeSaved = [popWith] { popWith(true); },
+                                        .untilStockReadsStand = s.untilStockReadsStand});
          },
          {}});
     return {std::move(history)};

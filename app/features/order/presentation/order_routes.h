@@ -39,8 +39,8 @@ struct OrderRouteServices {
     std::function<SalePricing()> salePricing;    // the shop's switches as they are now
     std::function<void(std::any result)> popWith;  // closes the page on top with a result
     PageNavigation navigation;
-    // What a void waits for before it reads the stock and the recipes (BillActions); none: nothing.
-    std::function<QCoro::Task<>()> untilVoidReadsStand{};
+    // What a void or a return waits for before it reads the stock and the recipes; none: nothing.
+    std::function<QCoro::Task<>()> untilStockReadsStand{};
 };
 
 std::vector<RouteDefinition> orderRoutes(OrderRouteServices services);

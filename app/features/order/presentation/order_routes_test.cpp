@@ -72,8 +72,8 @@ protected:
                                    slot.push(location, std::move(extra),
                                              [closed](const std::any&) { if (closed) closed(); });
                                }},
-                .untilVoidReadsStand = [this]() -> QCoro::Task<> {
-                    if (voidReads) co_await *voidReads;
+                .untilStockReadsStand = [this]() -> QCoro::Task<> {
+                    if (stockReads) co_await *stockReads;
                 }};
     }
     OrderRepository& store() { return locator.get<OrderRepository>(); }
@@ -127,8 +127,9 @@ protected:
     AppRouterSlot slot;
     QWidget window;
     QStringList wentTo;
-    // What a void waits for, as the makings after an update keep it waiting; none: nothing.
-    std::optional<QFuture<void>> voidReads;
+    // What a void or a return waits for, as the makings after an update keep it waiting; none:
+    // nothing.
+    std::optional<QFuture<void>> stockReads;
 };
 
 TEST_F(OrderRoutesTest, EveryActionOfTheCardMenuRunsOneAfterAnotherOnOnePage) {
@@ -170,24 +171,50 @@ TEST_F(OrderRoutesTest, EveryActionOfTheCardMenuRunsOneAfterAnotherOnOnePage) {
     EXPECT_EQ(page->cards().bills().size(), 5);
 }
 
-TEST_F(OrderRoutesTest, AVoidFromEitherEntryOfTheCardMenuWaitsForItsReadsWithTheWindowLive) {
+TEST_F(OrderRoutesTest, AVoidOrAReturnWaitsForItsReadsWithTheWindowLiveAndGoesOnOnceTheyStand) {
+    const auto returnOne = [this](const char* billNo) {
+        pick(billNo, "order_menu_return");
+        auto* quantity = window.findChild<QLineEdit*>(QStringLiteral("bill_return_qty_0"));
+        ASSERT_NE(quantity, nullptr);
+        QTest::keyClicks(quantity, "1");
+        QTest::mouseClick(window.findChild<PrimaryButton*>(QStringLiteral("bill_return_submit"))->button(),
+                          Qt::LeftButton);
+        settle();
+    };
     const struct {
         const char* billNo;
-        const char* entry;
-    } entries[] = {{"INV-1", "order_menu_void"}, {"INV-2", "order_menu_delete"}};
-    for (const auto& [billNo, minutesAgo] : {std::pair{"INV-1", 2}, {"INV-2", 1}}) sell(billNo, minutesAgo);
+        const char* action;
+        std::function<void()> ask;
+        std::function<bool(const Bill&)> done;
+    } cases[] = {
+        {"INV-1", "a void from the card",
+         [&] {
+             pick("INV-1", "order_menu_void");
+             confirm();
+         },
+         [](const Bill& bill) { return bill.isVoided; }},
+        {"INV-2", "a delete from the card",
+         [&] {
+             pick("INV-2", "order_menu_delete");
+             confirm();
+         },
+         [](const Bill& bill) { return bill.isVoided; }},
+        {"INV-3", "a return", [&] { returnOne("INV-3"); },
+         [](const Bill& bill) { return bill.items.value(0).returnedQty == 1; }},
+    };
+    for (const auto& [billNo, minutesAgo] : {std::pair{"INV-1", 3}, {"INV-2", 2}, {"INV-3", 1}}) sell(billNo, minutesAgo);
     holders.orderBloc().add(LoadOrders{false});
     settle();
-    for (const auto& [billNo, entry] : entries) {
-        SCOPED_TRACE(entry);
+    for (const auto& [billNo, action, ask, done] : cases) {
+        SCOPED_TRACE(action);
         QPromise<void> reads;
         reads.start();
-        voidReads = reads.future();
-        pick(billNo, entry);
-        confirm();
-        EXPECT_FALSE(stored(billNo).isVoided) << "the void read the stock before its reads stood";
+        stockReads = reads.future();
+        ask();
+        EXPECT_FALSE(done(stored(billNo))) << "it read the stock before its reads stood";
         reads.finish();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return stored(billNo).isVoided; }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done(stored(billNo)); }, 10'000));
+        stockReads.reset();
     }
 }
 

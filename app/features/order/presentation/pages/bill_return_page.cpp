@@ -332,6 +332,10 @@ QCoro::Task<> BillReturnPage::submit() {
     const QPointer<BillReturnPage> self(this);
     m_busy = true;
     refresh();
+    if (m_setup.untilStockReadsStand) {
+        co_await m_setup.untilStockReadsStand();
+        if (!self) co_return;
+    }
     std::optional<std::expected<Bill, Failure>> saved;
     if (m_exchange) {
         std::vector<ExchangeItem> items;

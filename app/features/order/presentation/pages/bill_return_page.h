@@ -44,6 +44,10 @@ public:
         CatalogUnitLookup catalogUnit = storedCatalogUnit;
         PageNavigation navigation;
         std::function<void()> closeSaved{};  // closes the page after a save
+        // Goes on once what a return reads of the stock movements and the recipes stands ready to
+        // read without a wait of the screen thread (after an update, the one-time makings' first
+        // walks find it); the page shows the save as under way meanwhile. None: it always does.
+        std::function<QCoro::Task<>()> untilStockReadsStand{};
     };
 
     // What the figures on the page come to now.
