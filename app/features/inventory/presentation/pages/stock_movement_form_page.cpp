@@ -25,6 +25,7 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/inventory/presentation/widgets/stock_after_preview.h"
+#include "features/inventory/presentation/widgets/stock_movement_texts.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
 namespace morvane {
@@ -76,7 +77,7 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     setObjectName(QStringLiteral("stockMovementForm"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(stockMovementTypeLabel(m_setup.type), [this] { m_setup.navigation.popIfPossible(); },
+    auto* bar = new ChoicePageBar(shownMovementKind(m_setup.type), [this] { m_setup.navigation.popIfPossible(); },
                                   this);
     bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
@@ -91,8 +92,7 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     scroll->setAlignment(Qt::AlignHCenter);
     outer->addWidget(scroll, 1);
 
-    m_save = new PrimaryButton(t(QStringLiteral("Save ")) + stockMovementTypeLabel(m_setup.type), [this] { submit(); },
-                               this);
+    m_save = new PrimaryButton(t("Save %1").arg(shownMovementKind(m_setup.type)), [this] { submit(); }, this);
     m_save->setObjectName(QStringLiteral("stock_save"));
     m_save->setMaximumWidth(720);
     auto* saveRow = new QHBoxLayout;

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/primary_button.h"
 #include "tests/support/stock_screen_shop.h"
 
@@ -130,6 +131,30 @@ TEST_F(StockMovementFormPageTest, AnAdjustmentFromTheItemFormStartsAtTheCurrentC
     type(*page, "stock_set_to", "7");
     save(*page);
     EXPECT_EQ(shop.stock.product("soap").stock, 7);
+}
+
+TEST_F(StockMovementFormPageTest, TheTitleAndTheSaveButtonNameTheKindInTheScreensLanguage) {
+    struct Case {
+        AppLang::Value lang;
+        T type;
+        const char* title;
+        const char* save;
+    };
+    const Case cases[] = {
+        {AppLang::en, T::stockIn, "Stock In", "Save Stock In"},
+        {AppLang::hi, T::stockIn, "स्टॉक आया", "स्टॉक आया सहेजें"},
+        {AppLang::mr, T::wastage, "वाया गेलेले", "वाया गेलेले जतन करा"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AppLang(c.lang).code().toStdString());
+        AppLanguageSettings::listenable().setValue(c.lang);
+        const auto page = open(c.type);
+        QStringList labels;
+        for (QLabel* label : page->findChildren<QLabel*>()) labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.title))) << labels.join(" | ").toStdString();
+        EXPECT_EQ(child<PrimaryButton>(*page, "stock_save")->label(), QString::fromUtf8(c.save));
+    }
+    AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
 TEST_F(StockMovementFormPageTest, WithoutAProductNothingIsPosted) {

@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/widgets/stock_movement_texts.h"
 
 
+#include "core/i18n/app_language_settings.h"
 #include "core/i18n/shown_time.h"
 #include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
@@ -22,7 +23,26 @@ QString movementStockChange(const StockMovement& movement) {
 
 QString movementUnitCost(const StockMovement& movement) {
     if (!(movement.unitCost > 0)) return {};
-    return moneyText(movement.unitCost, 2) + QStringLiteral("/unit");
+    return t("%1/unit").arg(moneyText(movement.unitCost, 2));
+}
+
+QString shownMovementKind(StockMovementType type) {
+    using T = StockMovementType;
+    switch (type) {
+        case T::stockIn: return t(QStringLiteral("Stock In"));
+        case T::stockOut: return t(QStringLiteral("Stock Out"));
+        case T::purchase: return t(QStringLiteral("Purchase Entry"));
+        case T::adjustment: return t(QStringLiteral("Stock Adjustment"));
+        case T::sale: return t(QStringLiteral("Sale"));
+        case T::saleVoid: return t(QStringLiteral("Sale Void"));
+        case T::saleReturn: return t(QStringLiteral("Sales Return"));
+        case T::purchaseReturn: return t(QStringLiteral("Purchase Return"));
+        case T::damage: return t(QStringLiteral("Damaged Stock"));
+        case T::wastage: return t(QStringLiteral("Wastage"));
+        case T::opening: return t(QStringLiteral("Opening Stock"));
+        case T::unknown: break;
+    }
+    return stockMovementTypeLabel(type);
 }
 
 QString movementTime(const StockMovement& movement, bool withYear) {

@@ -15,6 +15,8 @@ QString movementSignedQuantity(const StockMovement& movement);
 QString movementStockChange(const StockMovement& movement);
 // "₹12.50/unit"; empty when the movement has no unit cost.
 QString movementUnitCost(const StockMovement& movement);
+// The kind's label in the screens' language ("Stock In"); the stored records keep the English one.
+QString shownMovementKind(StockMovementType type);
 // "05 Mar, 02:30 PM", or with the year "05 Mar 2026, 02:30 PM"; English whatever the language.
 QString movementTime(const StockMovement& movement, bool withYear);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 namespace {
 
@@ -41,6 +43,34 @@ TEST(StockMovementTexts, TimesUseTheTwelveHourClockInEnglish) {
     const StockMovement movement{.createdAt = QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
     EXPECT_EQ(movementTime(movement, false), "05 Mar, 02:30 PM");
     EXPECT_EQ(movementTime(movement, true), "05 Mar 2026, 02:30 PM");
+}
+
+// Each kind a person posts reads in the screens' language, while the records keep its English.
+TEST(StockMovementTexts, EveryKindAndAUnitCostReadInTheScreensLanguage) {
+    using T = StockMovementType;
+    struct Case {
+        AppLang::Value lang;
+        T type;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {AppLang::en, T::damage, "Damaged Stock"},   {AppLang::hi, T::stockIn, "स्टॉक आया"},
+        {AppLang::hi, T::damage, "टूटा-फूटा स्टॉक"},  {AppLang::hi, T::saleVoid, "रद्द बिक्री"},
+        {AppLang::mr, T::stockOut, "साठा गेला"},     {AppLang::mr, T::opening, "सुरुवातीचा साठा"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(stockMovementTypeName(c.type).toStdString() + " " + AppLang(c.lang).code().toStdString());
+        AppLanguageSettings::listenable().setValue(c.lang);
+        EXPECT_EQ(shownMovementKind(c.type), QString::fromUtf8(c.shown));
+    }
+    // Every kind a person can post has a rendering, so none falls back to its English.
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    for (T type : {T::stockIn, T::stockOut, T::purchase, T::adjustment, T::sale, T::saleVoid, T::saleReturn,
+                   T::purchaseReturn, T::damage, T::wastage, T::opening})
+        EXPECT_NE(shownMovementKind(type), stockMovementTypeLabel(type)) << stockMovementTypeName(type).toStdString();
+    EXPECT_EQ(movementUnitCost({.unitCost = 12.5}), "₹12.50/इकाई");
+    EXPECT_EQ(stockMovementTypeLabel(T::stockIn), "Stock In") << "the stored label follows no language";
+    AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
 }  // namespace
