@@ -15,6 +15,11 @@ QString contextOfNote(const QString& note) {
     return at < 0 ? QString() : note.mid(at + kContextMark.size());
 }
 
+QString noteWithoutContext(const QString& note) {
+    const qsizetype at = note.lastIndexOf(kContextMark);
+    return at < 0 ? note : note.left(at);
+}
+
 QString contextForRenamedBill(const QString& context, const QString& from, const QString& to) {
     const qsizetype kindEnd = context.indexOf(u':');
     if (kindEnd < 0 || from.isEmpty()) return context;

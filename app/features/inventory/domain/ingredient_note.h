@@ -10,6 +10,8 @@ namespace morvane {
 QString ingredientNote(const QString& context);
 // The context a note names, whole; empty when it names none.
 QString contextOfNote(const QString& note);
+// The note as a person reads it: what comes before its context, or the whole note.
+QString noteWithoutContext(const QString& note);
 // The context with its bill part `from` replaced by `to`; any other context unchanged.
 QString contextForRenamedBill(const QString& context, const QString& from, const QString& to);
 

@@ -2,8 +2,10 @@
 
 #include <QPainter>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
+#include "features/inventory/domain/ingredient_note.h"
 #include "features/inventory/presentation/widgets/stock_direction_colors.h"
 #include "features/inventory/presentation/widgets/stock_movement_list_model.h"
 #include "features/inventory/presentation/widgets/stock_movement_short_code.h"
@@ -30,9 +32,10 @@ StockHistoryRowDelegate::StockHistoryRowDelegate(const StockMovementListModel& m
 
 QStringList StockHistoryRowDelegate::detailLines(const StockMovement& movement) {
     QStringList lines;
-    if (!movement.supplier.isEmpty()) lines << QStringLiteral("Supplier: ") + movement.supplier;
-    if (!movement.referenceNo.isEmpty()) lines << QStringLiteral("Ref: ") + movement.referenceNo;
-    if (!movement.note.isEmpty()) lines << movement.note;
+    if (!movement.supplier.isEmpty()) lines << t("Supplier: %1").arg(movement.supplier);
+    if (!movement.referenceNo.isEmpty()) lines << t("Ref: %1").arg(movement.referenceNo);
+    // The recipe poster's notes carry the context it finds its movements by, which is no one's to read.
+    if (!movement.note.isEmpty()) lines << noteWithoutContext(movement.note);
     return lines;
 }
 

@@ -1,5 +1,6 @@
 // The words and figures a movement shows on the stock lists.
 #include "features/inventory/presentation/widgets/stock_movement_texts.h"
+#include "features/inventory/presentation/widgets/stock_history_row_delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,22 @@ TEST(StockMovementTexts, EveryKindAndAUnitCostReadInTheScreensLanguage) {
         EXPECT_NE(shownMovementKind(type), stockMovementTypeLabel(type)) << stockMovementTypeName(type).toStdString();
     EXPECT_EQ(movementUnitCost({.unitCost = 12.5}), "₹12.50/इकाई");
     EXPECT_EQ(stockMovementTypeLabel(T::stockIn), "Stock In") << "the stored label follows no language";
+    AppLanguageSettings::listenable().setValue(AppLang::en);
+}
+
+// A history row's details: the supplier and the reference in the screens' language, and a
+// dish's ingredient movement without the context its poster finds it by.
+TEST(StockMovementTexts, AHistoryRowsDetailsReadInTheScreensLanguageWithoutThePostersContext) {
+    const StockMovement bought{.supplier = "Asha Traders", .referenceNo = "INV-9"};
+    const StockMovement ingredient{.note = "Ingredient recipe|ctx:SALE:B1:P7:0.000:2.000"};
+    const StockMovement typed{.note = "Counter restock"};
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines(bought), (QStringList{"Supplier: Asha Traders", "Ref: INV-9"}));
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines(ingredient), QStringList{"Ingredient recipe"});
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines(typed), QStringList{"Counter restock"});
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines(bought), (QStringList{"सप्लायर: Asha Traders", "संदर्भ: INV-9"}));
+    AppLanguageSettings::listenable().setValue(AppLang::mr);
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines(bought), (QStringList{"पुरवठादार: Asha Traders", "संदर्भ: INV-9"}));
     AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
