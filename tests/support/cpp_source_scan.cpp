@@ -35,7 +35,7 @@ const std::set<std::string, std::less<>> kTextSetters = {
 const std::set<std::string, std::less<>> kTextWidgets = {
     "QLabel",       "QPushButton", "QCheckBox",  "QRadioButton", "QGroupBox", "QAction", "PrimaryButton",
     "InputLabel",   "StepScaffold", "ChoicePageBar", "FormField", "SwitchRow", "plainLabel", "textLabel",
-    "waCentredText"};
+    "waCentredText", "ListFilterHeader"};
 // Class::function pairs that show a message.
 const std::set<std::string, std::less<>> kMessages = {
     "QMessageBox::information", "QMessageBox::warning", "QMessageBox::critical", "QMessageBox::question",
@@ -275,12 +275,35 @@ private:
             if (call.byPlace.shown.count(place)) use = Use::shown;
             if (call.byPlace.lookedUp.count(place)) use = Use::lookedUp;
             bool heldLiteral = false;
-            if (use) argument(i, to, *use, call.direct, sink, out, heldLiteral);
+            if (use && call.all && s[i] == '{') bracedFields(i, to, *use, call.direct, sink, out, heldLiteral);
+            else if (use) argument(i, to, *use, call.direct, sink, out, heldLiteral);
             else skipElement(s, i, to);
             if (call.firstTextOnly && heldLiteral) return;
             if (i >= to || s[i] != ',') return;
             ++i;
         }
+    }
+
+    // A widget's set-up given as a braced list, `{.hint = QStringLiteral("..."), ...}`: each of its
+    // fields is read as an argument of the widget's own.
+    void bracedFields(std::size_t& i, std::size_t to, Use use, bool direct, const QString& sink, Flow& out,
+                      bool& heldLiteral) const {
+        ++i;  // past the '{'
+        while (i < to) {
+            skipBlanks(s, i);
+            if (i >= to || s[i] == '}') break;
+            if (s[i] == '.') {  // a field's name and its '='
+                ++i;
+                while (i < to && isIdentifierChar(s[i])) ++i;
+                skipBlanks(s, i);
+                if (i < to && s[i] == '=') ++i;
+            }
+            argument(i, to, use, direct, sink, out, heldLiteral);
+            if (i >= to || s[i] != ',') break;
+            ++i;
+        }
+        if (i < to && s[i] == '}') ++i;
+        skipBlanks(s, i);
     }
 
     // One argument from `i` to its end; literals joined to others or wrapped in a call that only
@@ -302,7 +325,7 @@ private:
                 lastWord.clear();
                 continue;
             }
-            if ((c == ',' || c == ')') && depth == 0) return;
+            if ((c == ',' || c == ')' || c == '}') && depth == 0) return;
             if (skipNonCode(s, i)) continue;
             if (isIdentifierChar(c) && !std::isdigit(static_cast<unsigned char>(c))) {
                 const std::size_t start = i;

@@ -258,6 +258,10 @@ TEST(DictionaryCoverageTest, TheScreenScannerFindsTextsGivenToWidgetsWithoutALoo
         setWindowTitle(editing ? QStringLiteral("Edit category") : t("New category"));
         notice->setText(QStringLiteral("Joined across "
                                        "two lines"));
+        new ListFilterHeader({.hint = QStringLiteral("Search names"), .onSearchChanged = [](const QString& text) {
+            show(QStringLiteral("In the lambda"));
+        }});
+        new ListFilterHeader({.hint = t(QStringLiteral("Looked up hint"))});
     )src";
     std::vector<std::string> found;
     for (const test::ShownLiteral& literal : test::literalsShownWithoutLookup(source))
@@ -268,7 +272,8 @@ TEST(DictionaryCoverageTest, TheScreenScannerFindsTextsGivenToWidgetsWithoutALoo
         "6 QMessageBox::warning: Careful",    "7 AppToast::info: Could not save shop",
         "8 PrimaryButton: Get started",       "9 setText: %1 of %2",
         "19 setAccessibleName: Named",        "20 addItem: Cash",
-        "24 setWindowTitle: Edit category",   "25 setText: Joined across two lines"};
+        "24 setWindowTitle: Edit category",   "25 setText: Joined across two lines",
+        "27 ListFilterHeader: Search names"};
     EXPECT_EQ(found, expected);
 }
 

@@ -318,7 +318,7 @@ void PurchaseEntryPage::refreshTotals() {
         sum.sgst += line.tax->sgst;
         sum.igst += line.tax->igst;
     }
-    QString tax = QStringLiteral("Taxable ") + moneyText(sum.taxable);
+    QString tax = t(QStringLiteral("Taxable %1")).arg(moneyText(sum.taxable));
     if (gst.registered())
         tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + moneyText(sum.igst)
                               : QStringLiteral("  \u00b7  CGST ") + moneyText(sum.cgst) +

@@ -21,7 +21,7 @@ SuppliersPage::SuppliersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new ChoicePageBar(t(QStringLiteral("Suppliers")), [this] { m_setup.navigation.popIfPossible(); }, this));
-    column->addWidget(new ListFilterHeader({.hint = QStringLiteral("Search name, mobile, or address"),
+    column->addWidget(new ListFilterHeader({.hint = t(QStringLiteral("Search name, mobile, or address")),
                                             .onSearchChanged =
                                                 [this](const QString& text) {
                                                     m_query = text;

@@ -150,7 +150,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                                     m_setup.timers),
                      1);
     if (m_setup.announceSwitch) body.column->addWidget(m_setup.announceSwitch(body.scroll->widget()));
-    m_header = new ListFilterHeader({.hint = QStringLiteral("Search name, mobile, table"),
+    m_header = new ListFilterHeader({.hint = t(QStringLiteral("Search name, mobile, table")),
                                      .onSearchChanged =
                                          [this](const QString& text) {
                                              QrOrderFilter next = m_filter;

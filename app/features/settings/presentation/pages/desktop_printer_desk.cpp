@@ -416,7 +416,7 @@ QWidget* DesktopPrinterDesk::savedCard(const ConfiguredPrinter& printer, QWidget
                                      .queues = m_queues,
                                      .webSerialMode = m_services.webSerialMode && m_services.webSerialMode()});
     // Green text on white, dark enough to read.
-    top->addWidget(text(status,
+    top->addWidget(text(t(status),
                         status == QLatin1String("Ready") ? "color: #15803D; font-weight: 700; border: none;"
                                                          : "color: #4B5563; font-weight: 700; border: none;",
                         frame, QStringLiteral("printer_status_") + id));
