@@ -35,7 +35,7 @@ QStringList StockHistoryRowDelegate::detailLines(const StockMovement& movement) 
     if (!movement.supplier.isEmpty()) lines << t("Supplier: %1").arg(movement.supplier);
     if (!movement.referenceNo.isEmpty()) lines << t("Ref: %1").arg(movement.referenceNo);
     // The recipe poster's notes carry the context it finds its movements by, which is no one's to read.
-    if (!movement.note.isEmpty()) lines << noteWithoutContext(movement.note);
+    if (!movement.note.isEmpty()) lines << shownMovementNote(noteWithoutContext(movement.note));
     return lines;
 }
 

@@ -17,6 +17,10 @@ QString movementStockChange(const StockMovement& movement);
 QString movementUnitCost(const StockMovement& movement);
 // The kind's label in the screens' language ("Stock In"); the stored records keep the English one.
 QString shownMovementKind(StockMovementType type);
+// A note the program wrote on a movement ("POS sale", "Ingredient for Masala tea") in the screens'
+// language; a note a person typed reads as typed. The records keep the English the program wrote,
+// which the returns and the recipe poster find their movements by.
+QString shownMovementNote(const QString& note);
 // "05 Mar, 02:30 PM", or with the year "05 Mar 2026, 02:30 PM"; English whatever the language.
 QString movementTime(const StockMovement& movement, bool withYear);
 

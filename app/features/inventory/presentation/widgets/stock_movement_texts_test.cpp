@@ -90,5 +90,55 @@ TEST(StockMovementTexts, AHistoryRowsDetailsReadInTheScreensLanguageWithoutThePo
     AppLanguageSettings::listenable().setValue(AppLang::en);
 }
 
+// The notes the program writes on a movement read in the screens' language, the name or number
+// after its own words kept; a note a person typed, or one that only begins like the program's,
+// reads as it was written.
+TEST(StockMovementTexts, TheProgramsOwnNotesReadInTheScreensLanguage) {
+    struct Case {
+        const char* stored;
+        const char* hindi;
+        const char* marathi;
+    };
+    const Case cases[] = {
+        {"POS sale", "काउंटर बिक्री", "काउंटर विक्री"},
+        {"Restock", "स्टॉक भरें", "स्टॉक भरा"},
+        {"Physical stock correction", "गिनती से स्टॉक सुधार", "मोजणीनुसार साठा दुरुस्ती"},
+        {"Voided bill — stock restored", "रद्द बिल — स्टॉक वापस जोड़ा", "रद्द बिल — साठा परत जोडला"},
+        {"Edited bill — previous sale reversed", "बदला गया बिल — पिछली बिक्री उलटी गई", "बदललेले बिल — आधीची विक्री उलटवली"},
+        {"Exchange not saved — stock restored", "अदला-बदली सहेजी नहीं गई — स्टॉक वापस जोड़ा",
+         "अदलाबदल जतन झाली नाही — साठा परत जोडला"},
+        {"Opening stock on item create", "आइटम बनाते समय शुरुआती स्टॉक", "आयटम बनवताना सुरुवातीचा साठा"},
+        {"Stock set on item", "आइटम पर स्टॉक तय किया", "आयटमवर साठा ठरवला"},
+        {"Opening stock from CSV import", "CSV आयात से शुरुआती स्टॉक", "CSV आयातातून सुरुवातीचा साठा"},
+        {"Stock set from CSV import", "CSV आयात से स्टॉक तय किया", "CSV आयातातून साठा ठरवला"},
+        {"Ingredient recipe", "रेसिपी की सामग्री", "रेसिपीचे साहित्य"},
+        {"Ingredient for Masala tea", "Masala tea के लिए सामग्री", "Masala tea साठी साहित्य"},
+        {"Ingredient restored for Masala tea", "Masala tea की सामग्री वापस जोड़ी", "Masala tea चे साहित्य परत जोडले"},
+        {"Ingredient recipe batch PB-7", "सामग्री रेसिपी बैच PB-7", "साहित्य रेसिपी बॅच PB-7"},
+        {"Preparation batch PB-7", "तैयारी का बैच PB-7", "तयारीची बॅच PB-7"},
+        {"Wastage: Spoiled · left out overnight", "बर्बादी: Spoiled · left out overnight",
+         "वाया गेलेले: Spoiled · left out overnight"},
+        {"RETURN CN-20260301-0001", "वापसी CN-20260301-0001", "परत CN-20260301-0001"},
+        {"Counter restock", "Counter restock", "Counter restock"},
+        {"Ingredient for ", "Ingredient for ", "Ingredient for "},
+        {"POS sale of the morning", "POS sale of the morning", "POS sale of the morning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString stored = QString::fromUtf8(c.stored);
+        AppLanguageSettings::listenable().setValue(AppLang::en);
+        EXPECT_EQ(shownMovementNote(stored), stored) << "English reads the note as stored";
+        AppLanguageSettings::listenable().setValue(AppLang::hi);
+        EXPECT_EQ(shownMovementNote(stored), QString::fromUtf8(c.hindi));
+        AppLanguageSettings::listenable().setValue(AppLang::mr);
+        EXPECT_EQ(shownMovementNote(stored), QString::fromUtf8(c.marathi));
+    }
+    // A history row shows it so, without the recipe poster's context.
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    EXPECT_EQ(StockHistoryRowDelegate::detailLines({.note = "Ingredient recipe|ctx:SALE:B1:P7:0.000:2.000"}),
+              QStringList{"रेसिपी की सामग्री"});
+    AppLanguageSettings::listenable().setValue(AppLang::en);
+}
+
 }  // namespace
 }  // namespace morvane
