@@ -29,11 +29,28 @@ QString devicePart(const QString& text) {
 }  // namespace
 
 QString SyncIds::billNo(const QString& shortDeviceId, const QString& invoicePrefix, std::int64_t sequence) {
+    return billNoAfter(billNoHead(shortDeviceId, invoicePrefix), sequence);
+}
+
+QString SyncIds::billNoHead(const QString& shortDeviceId, const QString& invoicePrefix) {
     QString prefix = keepOnly(invoicePrefix.toUpper(), true);
     if (prefix.isEmpty()) prefix = QStringLiteral("INV");
     const QString device = devicePart(keepOnly(shortDeviceId.trimmed().toUpper(), false));
-    const QString number = QString::number(std::max<std::int64_t>(sequence, 1));
-    return prefix + u'-' + device + u'-' + number.rightJustified(kSequenceDigits, u'0');
+    return prefix + u'-' + device + u'-';
+}
+
+QString SyncIds::billNoAfter(const QString& head, std::int64_t sequence) {
+    // The digits written backwards into a small buffer: a number is made for every look-up past
+    // the counter, and a QString built by steps allocates at each.
+    std::uint64_t left = std::uint64_t(std::max<std::int64_t>(sequence, 1));
+    char16_t digits[20];
+    qsizetype n = 0;
+    for (; left > 0 || n < kSequenceDigits; left /= 10) digits[n++] = char16_t(u'0' + left % 10);
+    QString number;
+    number.reserve(head.size() + n);
+    number.append(head);
+    while (n > 0) number.append(QChar(digits[--n]));
+    return number;
 }
 
 QString SyncIds::deviceShortFromUuid(const QString& deviceId) {

@@ -20,6 +20,11 @@ public:
     // device id is kept to A-Z and 0-9, cut to four and padded with "X" ("XXXX" when empty). A
     // sequence of 0 or less is written as 1, and is padded with "0" to at least four digits.
     static QString billNo(const QString& shortDeviceId, const QString& invoicePrefix, std::int64_t sequence);
+    // The part of `billNo` before the sequence, "INV-A1B2-": worked out once, it makes every
+    // number of its series through `billNoAfter` without the prefix's and device's cleaning.
+    static QString billNoHead(const QString& shortDeviceId, const QString& invoicePrefix);
+    // `billNo` of the series whose head `billNoHead` gave.
+    static QString billNoAfter(const QString& head, std::int64_t sequence);
 
     // The first four characters of the install id without its dashes, upper-cased, padded with
     // "X"; "XXXX" for an empty id.

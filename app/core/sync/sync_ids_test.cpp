@@ -25,6 +25,7 @@ const BillNoCase kBillNos[] = {
     {"four digits", "A1B2", "INV", 9999, "INV-A1B2-9999"},
     {"counter past 9999", "A1B2", "INV", 10000, "INV-A1B2-10000"},
     {"huge counter", "A1B2", "INV", 123456789012, "INV-A1B2-123456789012"},
+    {"largest counter", "A1B2", "INV", INT64_MAX, "INV-A1B2-9223372036854775807"},
     {"empty prefix", "A1B2", "", 3, "INV-A1B2-0003"},
     {"all-symbol prefix", "A1B2", "#@/ ", 3, "INV-A1B2-0003"},
     {"lower-case prefix with slash", "A1B2", "gst/24", 3, "GST24-A1B2-0003"},

@@ -334,7 +334,7 @@ std::vector<std::shared_ptr<BillModel>> BillBox::numbered(const QString& billNo)
     std::vector<std::shared_ptr<BillModel>> found;
     const QString wanted = normalizeBillCode(billNo);
     if (wanted.isEmpty()) return found;
-    for (const std::string& id : checkedSummaries().idsNumbered(billNo)) {
+    for (const std::string& id : checkedSummaries().idsNumbered(wanted)) {
         std::shared_ptr<BillModel> bill = m_bills.get(Key(id));
         if (bill && billAnswersTo(bill->billNo, bill->provisionalNo, wanted)) found.push_back(std::move(bill));
     }

@@ -1,6 +1,7 @@
 #include "features/order/data/bill_lookup_index.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/utils/phone_number.h"
@@ -27,6 +28,21 @@ std::uint32_t mobileGroup(const std::string& key) {
     return std::uint32_t(stableIdHash(key) % BillLookupEdit::kMobileBuckets);
 }
 
+// A stored number bucket's two lists where they lie; none for a value of another shape.
+struct BucketLists {
+    const stowbox::TextList* numbers;
+    const stowbox::TextList* ids;
+
+    static std::optional<BucketLists> of(const Value* value) {
+        const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
+        if (!parts || parts->size() != 2) return std::nullopt;
+        const auto* numbers = (*parts)[0].tryAs<stowbox::TextList>();
+        const auto* ids = (*parts)[1].tryAs<stowbox::TextList>();
+        if (!numbers || !ids || numbers->size() != ids->size()) return std::nullopt;
+        return BucketLists{numbers, ids};
+    }
+};
+
 // A number bucket: numbers and ids side by side.
 struct NumberBucket {
     stowbox::TextList numbers;
@@ -34,13 +50,10 @@ struct NumberBucket {
 
     static NumberBucket of(const Value* value) {
         NumberBucket bucket;
-        const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
-        if (!parts || parts->size() != 2) return bucket;
-        const auto* numbers = (*parts)[0].tryAs<stowbox::TextList>();
-        const auto* ids = (*parts)[1].tryAs<stowbox::TextList>();
-        if (!numbers || !ids || numbers->size() != ids->size()) return bucket;
-        bucket.numbers = *numbers;
-        bucket.ids = *ids;
+        if (const std::optional<BucketLists> lists = BucketLists::of(value)) {
+            bucket.numbers = *lists->numbers;
+            bucket.ids = *lists->ids;
+        }
         return bucket;
     }
     // Hands both lists over to the value, which a list made from braces would copy.
@@ -111,14 +124,16 @@ void BillLookupEdit::removeNumber(const std::string& number, const std::string& 
     if (kept.ids.size() != bucket.ids.size()) m_edit.put(key, std::move(kept).toValue());
 }
 
-std::vector<std::string> BillLookupEdit::idsNumbered(const stowbox::LazyBox<Value>& box, const QString& billNo) {
-    const std::string number = numberKeyOf(billNo);
+std::vector<std::string> BillLookupEdit::idsNumbered(const stowbox::LazyBox<Value>& box, const QString& normalizedNo) {
+    const std::string number = utf8Of(normalizedNo);
     std::vector<std::string> ids;
     if (number.empty()) return ids;
     const std::optional<Value> value = box.get(Key(numberBucket(number)));
-    const NumberBucket bucket = NumberBucket::of(value ? &*value : nullptr);
-    for (std::size_t i = 0; i < bucket.ids.size(); ++i)
-        if (bucket.numbers[i] == number) ids.push_back(bucket.ids[i]);
+    // Read where it lies: a bucket holds other bills' numbers beside the one asked for.
+    const std::optional<BucketLists> lists = BucketLists::of(value ? &*value : nullptr);
+    if (!lists) return ids;
+    for (std::size_t i = 0; i < lists->ids->size(); ++i)
+        if ((*lists->numbers)[i] == number) ids.push_back((*lists->ids)[i]);
     return ids;
 }
 

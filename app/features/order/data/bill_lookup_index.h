@@ -33,8 +33,10 @@ public:
     void stage() { m_mobiles.stage(); }
 
     // The ids of the bills whose normalised number, or the one they were printed with before a
-    // rename, is that of `billNo`; some may no longer carry it (a reader checks each bill's own).
-    static std::vector<std::string> idsNumbered(const stowbox::LazyBox<stowbox::Value>& box, const QString& billNo);
+    // rename, is `normalizedNo`, as normalizeBillCode gives it; some may no longer carry it (a
+    // reader checks each bill's own).
+    static std::vector<std::string> idsNumbered(const stowbox::LazyBox<stowbox::Value>& box,
+                                                const QString& normalizedNo);
     // The bills whose mobile has the match key of `mobile`, with their times, in the order taken in.
     static std::vector<IdAt> idsOfMobile(const stowbox::LazyBox<stowbox::Value>& box, const QString& mobile);
 

@@ -26,7 +26,8 @@ BillNumbers::Series BillNumbers::series() const {
     const std::shared_ptr<ShopModel> shop = m_services.shop.get(stowbox::Key(std::string(ShopRepositoryImpl::kShopKey)));
     const QString prefix = prefixOf(shop ? shop->invoicePrefix : QString());
     const QString device = SyncIds::deviceShortFromUuid(m_services.deviceId());
-    return {prefix, device, stowbox::Key((QStringLiteral("invoice_seq_") + prefix + u'_' + device).toStdString())};
+    return {SyncIds::billNoHead(device, prefix),
+            stowbox::Key((QStringLiteral("invoice_seq_") + prefix + u'_' + device).toStdString())};
 }
 
 std::int64_t BillNumbers::counter(const Series& series) const {
@@ -38,7 +39,7 @@ std::int64_t BillNumbers::counter(const Series& series) const {
 }
 
 QString BillNumbers::localNo(const Series& series, std::int64_t sequence) const {
-    return SyncIds::billNo(series.device, series.prefix, sequence);
+    return SyncIds::billNoAfter(series.head, sequence);
 }
 
 QCoro::Task<std::expected<QString, Failure>> BillNumbers::next() {

@@ -60,8 +60,7 @@ public:
 
 private:
     struct Series {
-        QString prefix;
-        QString device;
+        QString head;  // the numbers' text before their sequence, "INV-A1B2-"
         stowbox::Key counterKey;
     };
 

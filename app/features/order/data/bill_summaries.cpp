@@ -222,8 +222,8 @@ void BillSummaries::clear() {
     m_kept.put(key, std::move(value));
 }
 
-std::vector<std::string> BillSummaries::idsNumbered(const QString& billNo) const {
-    return BillLookupEdit::idsNumbered(m_kept, billNo);
+std::vector<std::string> BillSummaries::idsNumbered(const QString& normalizedNo) const {
+    return BillLookupEdit::idsNumbered(m_kept, normalizedNo);
 }
 
 std::vector<IdAt> BillSummaries::idsOfMobile(const QString& mobile) const {

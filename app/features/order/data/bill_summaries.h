@@ -102,8 +102,9 @@ public:
     // Empty, agreeing with an empty bills box; a making under way is dropped.
     void clear();
 
-    // The ids of the bills whose number normalises as `billNo` does; a reader checks each bill.
-    std::vector<std::string> idsNumbered(const QString& billNo) const;
+    // The ids of the bills whose number normalises to `normalizedNo` (as normalizeBillCode gives
+    // it); a reader checks each bill.
+    std::vector<std::string> idsNumbered(const QString& normalizedNo) const;
     // The bills of `mobile`'s match key with their times; a reader checks each bill.
     std::vector<IdAt> idsOfMobile(const QString& mobile) const;
     CustomerBillDues duesOf(const QString& mobile) const;
