@@ -24,10 +24,16 @@ QString BillNumbers::prefixOf(const QString& invoicePrefix) {
 
 BillNumbers::Series BillNumbers::series() const {
     const std::shared_ptr<ShopModel> shop = m_services.shop.get(stowbox::Key(std::string(ShopRepositoryImpl::kShopKey)));
-    const QString prefix = prefixOf(shop ? shop->invoicePrefix : QString());
-    const QString device = SyncIds::deviceShortFromUuid(m_services.deviceId());
-    return {SyncIds::billNoHead(device, prefix),
-            stowbox::Key((QStringLiteral("invoice_seq_") + prefix + u'_' + device).toStdString())};
+    const QString invoicePrefix = shop ? shop->invoicePrefix : QString();
+    const QString deviceId = m_services.deviceId();
+    if (m_lastSeries && m_lastSeries->invoicePrefix == invoicePrefix && m_lastSeries->deviceId == deviceId)
+        return m_lastSeries->series;
+    const QString prefix = prefixOf(invoicePrefix);
+    const QString device = SyncIds::deviceShortFromUuid(deviceId);
+    Series made{SyncIds::billNoHead(device, prefix),
+                stowbox::Key((QStringLiteral("invoice_seq_") + prefix + u'_' + device).toStdString())};
+    m_lastSeries = SeriesOf{invoicePrefix, deviceId, made};
+    return made;
 }
 
 std::int64_t BillNumbers::counter(const Series& series) const {

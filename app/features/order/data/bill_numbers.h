@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 
 #include "core/error/failure.h"
 #include "features/order/data/bill_box.h"
@@ -64,6 +65,7 @@ private:
         stowbox::Key counterKey;
     };
 
+    // Worked out from the shop's invoice prefix and the install id, again only when either changed.
     Series series() const;
     std::int64_t counter(const Series& series) const;  // throws for a counter that is no integer
     QString localNo(const Series& series, std::int64_t sequence) const;
@@ -75,6 +77,12 @@ private:
     void moveCounter(const Series& series, std::int64_t sequence);
 
     Services m_services;
+    struct SeriesOf {
+        QString invoicePrefix;  // as the shop record holds it
+        QString deviceId;
+        Series series;
+    };
+    mutable std::optional<SeriesOf> m_lastSeries;  // the series `series` last worked out
 };
 
 }  // namespace morvane
