@@ -218,6 +218,42 @@ TEST_F(AccessibilityWalk, ACatalogueTileIsAButtonAScreenReaderPressesAndSaysWhen
     EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1) << "a press added an item that cannot be sold";
 }
 
+// The inventory's history and a stock form, reached from the inventory: the history's search and
+// every field of the form say what they hold, by their captions where they have one.
+TEST_F(AccessibilityWalk, TheStockHistoryAndAStockFormSayWhatEachFieldIs) {
+    answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", {{"inventory", true}, {"batch_tracking", true}}}});
+    startOnShop({{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10}},
+                {{"stock_tracking_choice_v1", stowbox::Value(true)}, {"stock_tracking_enabled_v1", stowbox::Value(true)}});
+    signIn();
+    QString inventory;
+    for (const QString& key : test::sideNavigationPages(window))
+        if (key.contains(QStringLiteral("inventory"))) inventory = key;
+    ASSERT_FALSE(inventory.isEmpty()) << "no inventory in the side navigation";
+    ASSERT_TRUE(test::openFromSideNavigation(window, inventory));
+
+    QStringList faults;
+    QWidget* history = shownChild<QWidget>(window, QStringLiteral("inventory_see_all"));
+    ASSERT_NE(history, nullptr);
+    test::clickInEventLoop(history);
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("inventory_history")), nullptr) << "no stock history";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("stock history: ") + control);
+    QWidget* back = shownChild<QWidget>(window, QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    test::clickInEventLoop(back);
+
+    QWidget* stockIn = shownChild<QWidget>(window, QStringLiteral("inventory_stock_in"));
+    ASSERT_NE(stockIn, nullptr);
+    test::clickInEventLoop(stockIn);
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("stockMovementForm")), nullptr) << "no stock form";
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("stock_qty")), nullptr);
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("stock in: ") + control);
+    QAccessibleInterface* quantity =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("stock_qty")));
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_EQ(quantity->text(QAccessible::Name), t(QStringLiteral("Quantity"))) << "the quantity is not named by its caption";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
+}
+
 TEST_F(AccessibilityWalk, TheWelcomeTheSignInAndTheFirstSetUpOfANewShopSayWhatEachControlIs) {
     // A sign-in that names no shop leads a shop without records into the set-up steps.
     answerOwnerSignIn("", {{"type", "grocery"}});

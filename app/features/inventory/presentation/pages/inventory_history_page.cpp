@@ -47,6 +47,7 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("inventory_history_search"));
     m_search->setPlaceholderText(t(QStringLiteral("Search product / supplier / note")));
+    m_search->setAccessibleName(m_search->placeholderText());  // no caption above it: its hint names it
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     auto* searchRow = new QHBoxLayout;

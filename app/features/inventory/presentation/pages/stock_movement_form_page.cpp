@@ -117,9 +117,11 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     const bool purchaseKind = isPurchaseKind(m_setup.type);
     const bool adjustment = m_setup.type == StockMovementType::adjustment;
 
-    column->addWidget(new InputLabel(t(QStringLiteral("Select Product")), body));
+    auto* searchCaption = new InputLabel(t(QStringLiteral("Select Product")), body);
+    column->addWidget(searchCaption);
     auto* searchRow = new QHBoxLayout;
     m_search = lineField(t(QStringLiteral("Search by name or barcode")), body);
+    searchCaption->setBuddy(m_search);  // each caption names its field for a screen reader
     m_search->setObjectName(QStringLiteral("stock_search"));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
@@ -164,15 +166,19 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_picker);
 
     if (adjustment) {
-        column->addWidget(new InputLabel(t(QStringLiteral("Set Stock To")), body));
+        auto* caption = new InputLabel(t(QStringLiteral("Set Stock To")), body);
+        column->addWidget(caption);
         m_newStock = numberField(t(QStringLiteral("New stock quantity")), body);
+        caption->setBuddy(m_newStock);
         m_newStock->setObjectName(QStringLiteral("stock_set_to"));
         if (m_chosen) m_newStock->setText(Qty::format(m_chosen->stock, m_chosen->unit));
         column->addWidget(m_newStock);
         connect(m_newStock, &QLineEdit::textChanged, this, [this] { refreshPreview(); });
     } else {
-        column->addWidget(new InputLabel(t(QStringLiteral("Quantity")), body));
+        auto* caption = new InputLabel(t(QStringLiteral("Quantity")), body);
+        column->addWidget(caption);
         m_quantity = numberField(QStringLiteral("0"), body);
+        caption->setBuddy(m_quantity);
         m_quantity->setObjectName(QStringLiteral("stock_qty"));
         column->addWidget(m_quantity);
         m_packHelp = new QLabel(body);
@@ -184,25 +190,34 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_preview);
 
     if (purchaseKind) {
-        column->addWidget(new InputLabel(t(QStringLiteral("Purchase Price (per unit)")), body));
+        auto* caption = new InputLabel(t(QStringLiteral("Purchase Price (per unit)")), body);
+        column->addWidget(caption);
         m_price = numberField(QStringLiteral("0.00"), body);
+        caption->setBuddy(m_price);
         m_price->setObjectName(QStringLiteral("stock_price"));
         column->addWidget(rupeeRow(m_price, body));
     }
     if (purchaseKind || m_setup.type == StockMovementType::stockIn) {
-        column->addWidget(new InputLabel(purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body));
+        auto* supplierCaption =
+            new InputLabel(purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body);
+        column->addWidget(supplierCaption);
         m_supplier = lineField(t(QStringLiteral("Supplier name")), body);
+        supplierCaption->setBuddy(m_supplier);
         m_supplier->setObjectName(QStringLiteral("stock_supplier"));
         column->addWidget(m_supplier);
-        column->addWidget(new InputLabel(
-            purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")), body));
+        auto* referenceCaption = new InputLabel(
+            purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")), body);
+        column->addWidget(referenceCaption);
         m_reference = lineField(purchaseKind ? t(QStringLiteral("Optional reference")) : t(QStringLiteral("Challan / Ref no.")),
                                 body);
+        referenceCaption->setBuddy(m_reference);
         m_reference->setObjectName(QStringLiteral("stock_reference"));
         column->addWidget(m_reference);
     }
-    column->addWidget(new InputLabel(t(QStringLiteral("Note (Optional)")), body));
+    auto* noteCaption = new InputLabel(t(QStringLiteral("Note (Optional)")), body);
+    column->addWidget(noteCaption);
     m_note = new QPlainTextEdit(body);
+    noteCaption->setBuddy(m_note);
     m_note->setObjectName(QStringLiteral("stock_note"));
     m_note->setPlaceholderText(m_setup.type == StockMovementType::stockOut ? t(QStringLiteral("e.g. Damaged / Wastage"))
                                                                            : t(QStringLiteral("Optional note")));
@@ -211,8 +226,10 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_note);
 
     if (showsLotFields()) {
-        column->addWidget(new InputLabel(t(QStringLiteral("Batch number (optional)")), body));
+        auto* batchCaption = new InputLabel(t(QStringLiteral("Batch number (optional)")), body);
+        column->addWidget(batchCaption);
         m_batch = lineField(t(QStringLiteral("Supplier batch / lot — not a barcode")), body);
+        batchCaption->setBuddy(m_batch);
         m_batch->setObjectName(QStringLiteral("stock_batch"));
         column->addWidget(m_batch);
         auto* dates = new QHBoxLayout;
@@ -231,6 +248,9 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
         m_selling->setObjectName(QStringLiteral("stock_selling"));
         m_mrp = numberField(QStringLiteral("MRP"), body);
         m_mrp->setObjectName(QStringLiteral("stock_mrp"));
+        // One caption above both: each is named by what it holds.
+        m_selling->setAccessibleName(t(QStringLiteral("Batch selling price")));
+        m_mrp->setAccessibleName(t(QStringLiteral("Batch MRP")));
         for (QLineEdit* field : {m_selling, m_mrp}) prices->addWidget(rupeeRow(field, body));
         column->addLayout(prices);
     }
@@ -290,6 +310,7 @@ void StockMovementFormPage::buildPicker() {
                                 row);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(text, 1);
+        row->setAccessibleName(text->text().replace(QLatin1Char('\n'), QStringLiteral(", ")));
         connect(row, &QPushButton::clicked, this, [this, product] { choose(product); });
         m_pickerRows->addWidget(row);
     }
