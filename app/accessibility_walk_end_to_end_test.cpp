@@ -218,9 +218,10 @@ TEST_F(AccessibilityWalk, ACatalogueTileIsAButtonAScreenReaderPressesAndSaysWhen
     EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1) << "a press added an item that cannot be sold";
 }
 
-// The inventory's history and a stock form, reached from the inventory: the history's search and
-// every field of the form say what they hold, by their captions where they have one.
-TEST_F(AccessibilityWalk, TheStockHistoryAndAStockFormSayWhatEachFieldIs) {
+// The inventory's history and a stock form, reached from the inventory, and a new purchase: the
+// history's search and every field of the forms say what they hold, by their captions where they
+// have one.
+TEST_F(AccessibilityWalk, TheStockHistoryAStockFormAndANewPurchaseSayWhatEachFieldIs) {
     answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", {{"inventory", true}, {"batch_tracking", true}}}});
     startOnShop({{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10}},
                 {{"stock_tracking_choice_v1", stowbox::Value(true)}, {"stock_tracking_enabled_v1", stowbox::Value(true)}});
@@ -251,6 +252,17 @@ TEST_F(AccessibilityWalk, TheStockHistoryAndAStockFormSayWhatEachFieldIs) {
         QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("stock_qty")));
     ASSERT_NE(quantity, nullptr);
     EXPECT_EQ(quantity->text(QAccessible::Name), t(QStringLiteral("Quantity"))) << "the quantity is not named by its caption";
+
+    QString purchases;
+    for (const QString& key : test::sideNavigationPages(window))
+        if (key.contains(QStringLiteral("purchase"))) purchases = key;
+    ASSERT_FALSE(purchases.isEmpty()) << "no purchases in the side navigation";
+    ASSERT_TRUE(test::openFromSideNavigation(window, purchases));
+    QWidget* newPurchase = shownChild<QWidget>(window, QStringLiteral("purchase_history_new"));
+    ASSERT_NE(newPurchase, nullptr);
+    test::clickInEventLoop(newPurchase);
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("purchaseEntryPage")), nullptr) << "no purchase entry";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("new purchase: ") + control);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
 }
 

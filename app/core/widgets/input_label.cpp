@@ -10,4 +10,10 @@ InputLabel::InputLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     setPalette(own);
 }
 
+InputLabel* captionFor(QWidget* field, const QString& text, QWidget* parent) {
+    auto* caption = new InputLabel(text, parent);
+    caption->setBuddy(field);
+    return caption;
+}
+
 }  // namespace morvane

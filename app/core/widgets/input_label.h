@@ -10,4 +10,7 @@ public:
     explicit InputLabel(const QString& text, QWidget* parent = nullptr);
 };
 
+// The caption above `field`, which names the field for a screen reader.
+InputLabel* captionFor(QWidget* field, const QString& text, QWidget* parent);
+
 }  // namespace morvane

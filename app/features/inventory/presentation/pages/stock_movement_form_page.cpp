@@ -117,11 +117,9 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     const bool purchaseKind = isPurchaseKind(m_setup.type);
     const bool adjustment = m_setup.type == StockMovementType::adjustment;
 
-    auto* searchCaption = new InputLabel(t(QStringLiteral("Select Product")), body);
-    column->addWidget(searchCaption);
     auto* searchRow = new QHBoxLayout;
     m_search = lineField(t(QStringLiteral("Search by name or barcode")), body);
-    searchCaption->setBuddy(m_search);  // each caption names its field for a screen reader
+    column->addWidget(captionFor(m_search, t(QStringLiteral("Select Product")), body));
     m_search->setObjectName(QStringLiteral("stock_search"));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
@@ -166,19 +164,15 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_picker);
 
     if (adjustment) {
-        auto* caption = new InputLabel(t(QStringLiteral("Set Stock To")), body);
-        column->addWidget(caption);
         m_newStock = numberField(t(QStringLiteral("New stock quantity")), body);
-        caption->setBuddy(m_newStock);
+        column->addWidget(captionFor(m_newStock, t(QStringLiteral("Set Stock To")), body));
         m_newStock->setObjectName(QStringLiteral("stock_set_to"));
         if (m_chosen) m_newStock->setText(Qty::format(m_chosen->stock, m_chosen->unit));
         column->addWidget(m_newStock);
         connect(m_newStock, &QLineEdit::textChanged, this, [this] { refreshPreview(); });
     } else {
-        auto* caption = new InputLabel(t(QStringLiteral("Quantity")), body);
-        column->addWidget(caption);
         m_quantity = numberField(QStringLiteral("0"), body);
-        caption->setBuddy(m_quantity);
+        column->addWidget(captionFor(m_quantity, t(QStringLiteral("Quantity")), body));
         m_quantity->setObjectName(QStringLiteral("stock_qty"));
         column->addWidget(m_quantity);
         m_packHelp = new QLabel(body);
@@ -190,34 +184,27 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_preview);
 
     if (purchaseKind) {
-        auto* caption = new InputLabel(t(QStringLiteral("Purchase Price (per unit)")), body);
-        column->addWidget(caption);
         m_price = numberField(QStringLiteral("0.00"), body);
-        caption->setBuddy(m_price);
+        column->addWidget(captionFor(m_price, t(QStringLiteral("Purchase Price (per unit)")), body));
         m_price->setObjectName(QStringLiteral("stock_price"));
         column->addWidget(rupeeRow(m_price, body));
     }
     if (purchaseKind || m_setup.type == StockMovementType::stockIn) {
-        auto* supplierCaption =
-            new InputLabel(purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body);
-        column->addWidget(supplierCaption);
         m_supplier = lineField(t(QStringLiteral("Supplier name")), body);
-        supplierCaption->setBuddy(m_supplier);
+        column->addWidget(captionFor(
+            m_supplier, purchaseKind ? t(QStringLiteral("Supplier")) : t(QStringLiteral("Supplier (Optional)")), body));
         m_supplier->setObjectName(QStringLiteral("stock_supplier"));
         column->addWidget(m_supplier);
-        auto* referenceCaption = new InputLabel(
-            purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")), body);
-        column->addWidget(referenceCaption);
         m_reference = lineField(purchaseKind ? t(QStringLiteral("Optional reference")) : t(QStringLiteral("Challan / Ref no.")),
                                 body);
-        referenceCaption->setBuddy(m_reference);
+        column->addWidget(captionFor(
+            m_reference, purchaseKind ? t(QStringLiteral("Invoice / PO No.")) : t(QStringLiteral("Reference No. (Optional)")),
+            body));
         m_reference->setObjectName(QStringLiteral("stock_reference"));
         column->addWidget(m_reference);
     }
-    auto* noteCaption = new InputLabel(t(QStringLiteral("Note (Optional)")), body);
-    column->addWidget(noteCaption);
     m_note = new QPlainTextEdit(body);
-    noteCaption->setBuddy(m_note);
+    column->addWidget(captionFor(m_note, t(QStringLiteral("Note (Optional)")), body));
     m_note->setObjectName(QStringLiteral("stock_note"));
     m_note->setPlaceholderText(m_setup.type == StockMovementType::stockOut ? t(QStringLiteral("e.g. Damaged / Wastage"))
                                                                            : t(QStringLiteral("Optional note")));
@@ -226,10 +213,8 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     column->addWidget(m_note);
 
     if (showsLotFields()) {
-        auto* batchCaption = new InputLabel(t(QStringLiteral("Batch number (optional)")), body);
-        column->addWidget(batchCaption);
         m_batch = lineField(t(QStringLiteral("Supplier batch / lot — not a barcode")), body);
-        batchCaption->setBuddy(m_batch);
+        column->addWidget(captionFor(m_batch, t(QStringLiteral("Batch number (optional)")), body));
         m_batch->setObjectName(QStringLiteral("stock_batch"));
         column->addWidget(m_batch);
         auto* dates = new QHBoxLayout;

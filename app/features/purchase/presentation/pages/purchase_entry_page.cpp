@@ -167,16 +167,16 @@ void PurchaseEntryPage::buildForm() {
                                   .arg(accent.primarySoft.name(), accent.primaryDark.name()));
         column->addWidget(notice);
     }
-    column->addWidget(new InputLabel(t(QStringLiteral("Supplier")), form));
     m_supplier = new QComboBox(form);
+    column->addWidget(captionFor(m_supplier, t(QStringLiteral("Supplier")), form));
     m_supplier->setObjectName(QStringLiteral("purchase_supplier"));
     for (const Supplier& supplier : m_suppliers) m_supplier->addItem(supplier.name);
     column->addWidget(m_supplier);
 
     // The supplier's GSTIN decides the input tax: from the supplier's record, and typed here for
     // one whose record has none. A supplier without one charges no GST.
-    column->addWidget(new InputLabel(t(QStringLiteral("Supplier GSTIN (blank if not registered)")), form));
     m_supplierGstin = new QLineEdit(form);
+    column->addWidget(captionFor(m_supplierGstin, t(QStringLiteral("Supplier GSTIN (blank if not registered)")), form));
     m_supplierGstin->setObjectName(QStringLiteral("purchase_supplier_gstin"));
     m_supplierGstin->setPlaceholderText(t(QStringLiteral("e.g. 27AAPFU0939F1ZV")));
     m_supplierGstin->setMaxLength(20);
@@ -193,7 +193,7 @@ void PurchaseEntryPage::buildForm() {
     connect(m_costIncludesGst, &QCheckBox::toggled, this, [this] { refreshTotals(); });
     connect(m_supplier, &QComboBox::currentIndexChanged, this, [this](int row) { chooseSupplier(row); });
 
-    column->addWidget(new InputLabel(t(QStringLiteral("Invoice no")), form));
+    column->addWidget(captionFor(m_invoiceNo, t(QStringLiteral("Invoice no")), form));
     m_invoiceNo->setParent(form);
     column->addWidget(m_invoiceNo);
 
@@ -232,14 +232,14 @@ void PurchaseEntryPage::buildForm() {
     m_subtotal = new QLabel(summary);
     m_subtotal->setObjectName(QStringLiteral("purchase_subtotal"));
     summaryColumn->addLayout(amountRow(t(QStringLiteral("Invoice total")), m_subtotal, true));
-    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Paid amount")), summary));
+    summaryColumn->addWidget(captionFor(m_paid, t(QStringLiteral("Paid amount")), summary));
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), summary));
     m_paid->setParent(summary);
     paidRow->addWidget(m_paid, 1);
     summaryColumn->addLayout(paidRow);
-    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Payment mode")), summary));
     m_mode = new QComboBox(summary);
+    summaryColumn->addWidget(captionFor(m_mode, t(QStringLiteral("Payment mode")), summary));
     m_mode->setObjectName(QStringLiteral("purchase_mode"));
     for (const auto& [label, value] : kModes) m_mode->addItem(t(QString::fromLatin1(label)), QString::fromLatin1(value));
     summaryColumn->addWidget(m_mode);
@@ -247,7 +247,7 @@ void PurchaseEntryPage::buildForm() {
     m_due->setObjectName(QStringLiteral("purchase_due"));
     summaryColumn->addLayout(amountRow(t(QStringLiteral("Due")), m_due, false));
     m_due->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorThemeSettings::accent().primaryDark.name()));
-    summaryColumn->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), summary));
+    summaryColumn->addWidget(captionFor(m_notes, t(QStringLiteral("Notes (optional)")), summary));
     m_notes->setParent(summary);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 20);
     summaryColumn->addWidget(m_notes);

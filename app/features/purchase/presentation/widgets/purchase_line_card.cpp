@@ -39,7 +39,7 @@ QWidget* labelled(const QString& label, QWidget* field, bool rupees, QWidget* pa
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* title = new InputLabel(label, box);
+    InputLabel* title = captionFor(field, label, box);
     if (labelOut) *labelOut = title;
     column->addWidget(title);
     if (rupees) {
@@ -74,6 +74,8 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     m_product->setEditable(true);
     m_product->setInsertPolicy(QComboBox::NoInsert);
     m_product->lineEdit()->setPlaceholderText(t(QStringLiteral("Type to find a product")));
+    // The focus lands in the box's own text field, which the label above the box does not name.
+    m_product->lineEdit()->setAccessibleName(t(QStringLiteral("Product")));
     m_product->addItem(QString());
     for (const Product& product : m_setup.products) {
         m_product->addItem(product.name);
