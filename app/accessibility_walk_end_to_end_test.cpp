@@ -226,9 +226,13 @@ TEST_F(AccessibilityWalk, TheStockHistoryAStockFormAndANewPurchaseSayWhatEachFie
     startOnShop({{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10}},
                 {{"stock_tracking_choice_v1", stowbox::Value(true)}, {"stock_tracking_enabled_v1", stowbox::Value(true)}});
     signIn();
-    QString inventory;
-    for (const QString& key : test::sideNavigationPages(window))
-        if (key.contains(QStringLiteral("inventory"))) inventory = key;
+    // The side navigation's entry whose key names `page`; none when it offers none.
+    const auto entryFor = [this](const QString& page) {
+        for (const QString& key : test::sideNavigationPages(window))
+            if (key.contains(page)) return key;
+        return QString();
+    };
+    const QString inventory = entryFor(QStringLiteral("inventory"));
     ASSERT_FALSE(inventory.isEmpty()) << "no inventory in the side navigation";
     ASSERT_TRUE(test::openFromSideNavigation(window, inventory));
 
@@ -253,9 +257,7 @@ TEST_F(AccessibilityWalk, TheStockHistoryAStockFormAndANewPurchaseSayWhatEachFie
     ASSERT_NE(quantity, nullptr);
     EXPECT_EQ(quantity->text(QAccessible::Name), t(QStringLiteral("Quantity"))) << "the quantity is not named by its caption";
 
-    QString purchases;
-    for (const QString& key : test::sideNavigationPages(window))
-        if (key.contains(QStringLiteral("purchase"))) purchases = key;
+    const QString purchases = entryFor(QStringLiteral("purchase"));
     ASSERT_FALSE(purchases.isEmpty()) << "no purchases in the side navigation";
     ASSERT_TRUE(test::openFromSideNavigation(window, purchases));
     QWidget* newPurchase = shownChild<QWidget>(window, QStringLiteral("purchase_history_new"));
