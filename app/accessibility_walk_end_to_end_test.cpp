@@ -218,10 +218,10 @@ TEST_F(AccessibilityWalk, ACatalogueTileIsAButtonAScreenReaderPressesAndSaysWhen
     EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1) << "a press added an item that cannot be sold";
 }
 
-// The inventory's history and a stock form, reached from the inventory, and a new purchase: the
-// history's search and every field of the forms say what they hold, by their captions where they
-// have one.
-TEST_F(AccessibilityWalk, TheStockHistoryAStockFormAndANewPurchaseSayWhatEachFieldIs) {
+// The inventory's history and a stock form, reached from the inventory, a new purchase and a new
+// supplier: the history's search and every field of the forms say what they hold, by their
+// captions where they have one.
+TEST_F(AccessibilityWalk, TheStockHistoryAStockFormANewPurchaseAndANewSupplierSayWhatEachFieldIs) {
     answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", {{"inventory", true}, {"batch_tracking", true}}}});
     startOnShop({{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10}},
                 {{"stock_tracking_choice_v1", stowbox::Value(true)}, {"stock_tracking_enabled_v1", stowbox::Value(true)}});
@@ -265,6 +265,18 @@ TEST_F(AccessibilityWalk, TheStockHistoryAStockFormAndANewPurchaseSayWhatEachFie
     test::clickInEventLoop(newPurchase);
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("purchaseEntryPage")), nullptr) << "no purchase entry";
     for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("new purchase: ") + control);
+    back = shownChild<QWidget>(window, QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    test::clickInEventLoop(back);
+
+    QWidget* suppliers = shownChild<QWidget>(window, QStringLiteral("purchase_history_suppliers"));
+    ASSERT_NE(suppliers, nullptr);
+    test::clickInEventLoop(suppliers);
+    auto* addSupplier = shownChild<PrimaryButton>(window, QStringLiteral("suppliers_add"));
+    ASSERT_NE(addSupplier, nullptr);
+    test::clickInEventLoop(addSupplier->button());
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("supplierFormPage")), nullptr) << "no supplier form";
+    for (const QString& control : namelessOnShow()) faults.append(QStringLiteral("new supplier: ") + control);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " nameless controls:\n" << faults.join(u'\n').toStdString();
 }
 

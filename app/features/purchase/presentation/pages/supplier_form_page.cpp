@@ -40,8 +40,8 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
     QWidget* form = scroll.column->parentWidget();
     QVBoxLayout* column = scroll.column;
-    column->addWidget(new InputLabel(t(QStringLiteral("Name")), form));
     m_name = new QLineEdit(given.name, form);
+    column->addWidget(captionFor(m_name, t(QStringLiteral("Name")), form));
     m_name->setObjectName(QStringLiteral("supplier_name"));
     m_name->setPlaceholderText(t(QStringLiteral("Supplier name")));
     column->addWidget(m_name);
@@ -50,15 +50,15 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(AppFixedColors::color(AppFixedColors::kError).name()));
     m_nameError->hide();
     column->addWidget(m_nameError);
-    column->addWidget(new InputLabel(t(QStringLiteral("Mobile (optional)")), form));
     m_mobile = new QLineEdit(given.mobile, form);
+    column->addWidget(captionFor(m_mobile, t(QStringLiteral("Mobile (optional)")), form));
     m_mobile->setObjectName(QStringLiteral("supplier_mobile"));
     m_mobile->setPlaceholderText(t(QStringLiteral("Mobile number")));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_mobile);
     // A registered supplier's purchases carry their input tax; one without a GSTIN charges none.
-    column->addWidget(new InputLabel(t(QStringLiteral("GSTIN (optional)")), form));
     m_gstin = new QLineEdit(given.gstin, form);
+    column->addWidget(captionFor(m_gstin, t(QStringLiteral("GSTIN (optional)")), form));
     m_gstin->setObjectName(QStringLiteral("supplier_gstin"));
     m_gstin->setPlaceholderText(t(QStringLiteral("e.g. 27AAPFU0939F1ZV")));
     m_gstin->setMaxLength(20);
@@ -69,11 +69,11 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_gstinError->setStyleSheet(m_nameError->styleSheet());
     m_gstinError->hide();
     column->addWidget(m_gstinError);
-    column->addWidget(new InputLabel(t(QStringLiteral("Address (optional)")), form));
     m_address = textBox(given.address, t(QStringLiteral("Address")), 2, QStringLiteral("supplier_address"), form);
+    column->addWidget(captionFor(m_address, t(QStringLiteral("Address (optional)")), form));
     column->addWidget(m_address);
-    column->addWidget(new InputLabel(t(QStringLiteral("Notes (optional)")), form));
     m_notes = textBox(given.notes, t(QStringLiteral("Any notes\u2026")), 3, QStringLiteral("supplier_notes"), form);
+    column->addWidget(captionFor(m_notes, t(QStringLiteral("Notes (optional)")), form));
     column->addWidget(m_notes);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
