@@ -485,14 +485,7 @@ QCoro::Task<> OrderHistoryPage::voidFromCard(Bill bill) {
                            .confirmLabel = t(QStringLiteral("Void")),
                            .destructive = true};
     if (!co_await s.confirm(this, std::move(request)) || !self) co_return;
-    // These outlive the page, which may close while the void waits for its reads.
-    OrderBloc& orders = s.orders;
-    const std::function<void()> reloadProducts = s.reloadProducts;
-    const std::function<void()> reloadStock = s.reloadStock;
-    if (s.untilVoidReadsStand) co_await s.untilVoidReadsStand();
-    orders.add(VoidOrder{bill.id});
-    if (reloadProducts) reloadProducts();
-    if (reloadStock) reloadStock();
+    co_await m_actions.sendVoid(bill.id);
 }
 
 QCoro::Task<> OrderHistoryPage::scan() {

@@ -61,15 +61,19 @@ QCoro::Task<bool> BillActions::voidBill(QWidget* context, Bill bill) {
     if (!mayRefund(context)) co_return false;
     if (!co_await m_services.requireManagerPin(context, voidAction()) || !screen) co_return false;
     if (!co_await m_services.confirm(context, voidQuestion(bill)) || !screen) co_return false;
+    co_await sendVoid(bill.id);
+    co_return true;
+}
+
+QCoro::Task<> BillActions::sendVoid(QString billId) const {
     // These outlive the screen, which holds the actions and may close while the void waits.
     OrderBloc& orders = m_services.orders;
     const std::function<void()> reloadProducts = m_services.reloadProducts;
     const std::function<void()> reloadStock = m_services.reloadStock;
     if (m_services.untilVoidReadsStand) co_await m_services.untilVoidReadsStand();
-    orders.add(VoidOrder{bill.id});
-    reloadProducts();
-    reloadStock();
-    co_return true;
+    orders.add(VoidOrder{billId});
+    if (reloadProducts) reloadProducts();
+    if (reloadStock) reloadStock();
 }
 
 QCoro::Task<> BillActions::edit(QWidget* context, Bill bill) {

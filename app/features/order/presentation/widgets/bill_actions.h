@@ -47,6 +47,10 @@ public:
     // void confirmed while its reads are still being found is sent once they stand, the window
     // live meanwhile, even if the screen closed.
     QCoro::Task<bool> voidBill(QWidget* context, Bill bill);
+    // Sends the void of a bill the user confirmed once its reads stand, the window live
+    // meanwhile, and reloads the products and the stock; it goes on if the screen that holds
+    // these actions closes meanwhile.
+    QCoro::Task<> sendVoid(QString billId) const;
     // Ends when the bill is in the sale and the billing counter shows, or the user stopped.
     QCoro::Task<> edit(QWidget* context, Bill bill);
 
