@@ -12,6 +12,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/ingredient_note.h"
+#include "features/inventory/domain/stock_refusal_texts.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/inventory/domain/recipe_sale_poster.h"
 
@@ -54,7 +55,7 @@ private:
 
 // A sale's refusals are made in the screens' language here, where their numbers are known.
 StockRefusal onlyLeft(double available, const QString& name) {
-    return StockRefusal(t("Only %1 left for %2").arg(shortestNumberText(available), name), FailureKind::lowStock);
+    return StockRefusal(onlyLeftText(available, name), FailureKind::lowStock);
 }
 
 StockRefusal onlyLeft(double available, const QString& unit, const QString& name) {
@@ -62,10 +63,7 @@ StockRefusal onlyLeft(double available, const QString& unit, const QString& name
                         FailureKind::lowStock);
 }
 
-StockRefusal outOfStock(const QString& name) {
-    return StockRefusal(t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), name}}),
-                        FailureKind::outOfStock);
-}
+StockRefusal outOfStock(const QString& name) { return StockRefusal(outOfStockText(name), FailureKind::outOfStock); }
 
 StockRefusal onlyUnexpiredLeft(double unexpired, double expired, const QString& name) {
     return StockRefusal(t("Only %1 unexpired left for %2 (%3 expired). Write off expired stock or pick a batch.")

@@ -4,6 +4,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
+#include "features/inventory/domain/stock_refusal_texts.h"
 
 namespace morvane {
 
@@ -26,7 +27,7 @@ QString StockAlert::action() const {
 }
 
 QString StockAlert::shownText() const {
-    if (kind == StockAlertKind::out) return t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), name}});
+    if (kind == StockAlertKind::out) return outOfStockText(name);
     return t("%1 is down to %2").arg(name, stockText(newStock));
 }
 

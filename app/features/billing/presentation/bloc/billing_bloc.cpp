@@ -13,6 +13,7 @@
 #include "features/billing/domain/counter_availability.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
+#include "features/inventory/domain/stock_refusal_texts.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
 
 namespace morvane {
@@ -38,18 +39,14 @@ SaleError nearExpiryWarning(const Product& product, const StockLot& lot) {
     return {t("%1 is near expiry (%2)").arg(product.name, day), SaleErrorKind::nearExpiry};
 }
 
-SaleError onlyLeft(double stock, const QString& name) {
-    return {t("Only %1 left for %2").arg(shortestNumberText(stock), name), SaleErrorKind::lowStock};
-}
+SaleError onlyLeft(double stock, const QString& name) { return {onlyLeftText(stock, name), SaleErrorKind::lowStock}; }
 
 SaleError onlyLeftWithCart(double stock, const QString& name, double inCart) {
     return {t("Only %1 left for %2 (already %3 in cart)").arg(shortestNumberText(stock), name, shortestNumberText(inCart)),
             SaleErrorKind::lowStock};
 }
 
-SaleError outOfStock(const QString& name) {
-    return {t(QStringLiteral("{name} is out of stock"), {{QStringLiteral("name"), name}}), SaleErrorKind::outOfStock};
-}
+SaleError outOfStock(const QString& name) { return {outOfStockText(name), SaleErrorKind::outOfStock}; }
 
 }  // namespace
 
