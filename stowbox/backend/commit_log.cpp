@@ -205,16 +205,36 @@ void CommitLog::startEpoch(std::uint64_t epoch) {
 
 bool CommitLog::keepsWriteOrder(std::span<StorageBackendVm* const> boxes) const {
     // Without the boot stamp in its header a replay cuts nothing, and a broken log lets each box
-    // sync its own file, in no order. A log that keeps commits was disarmed, or failed to be; one
-    // that names a box was taken.
+    // sync its own file, in no order. A log that keeps commits was disarmed, or failed to be; an
+    // armed one was taken, and names each box before it appends.
     if (!m_armed || m_broken || m_disarmFailed || boxes.empty()) return false;
-    return std::all_of(boxes.begin(), boxes.end(), [this](const StorageBackendVm* box) {
-        return box->commitLog() == this && names(*box);
-    });
+    return std::all_of(boxes.begin(), boxes.end(),
+                       [this](const StorageBackendVm* box) { return box->commitLog() == this; });
 }
 
 void CommitLog::attach(StorageBackendVm& box) {
     m_attached.push_back(&box);
+}
+
+void CommitLog::nameBeforeAppend(StorageBackendVm& box) {
+    if (names(box) || m_boot == 0 || m_broken || m_disarmFailed || !m_kept.empty() || !take()) return;
+    // A mark gives an offset in the box's file as it is now: a compaction's rename over it must be
+    // durable first, and the box refuses writes when that fails. Another box's rename waits for
+    // the commit that syncs it, and so does its name. A step's sync under way is of a named box.
+    const auto renamed = [this](const StorageBackendVm* b) {
+        return std::find(m_renamed.begin(), m_renamed.end(), b) != m_renamed.end();
+    };
+    if (renamed(&box)) syncRenamesStep();
+    // Its file as the open found it may hold bytes another process left in the page cache: synced
+    // now, the mark's length is one a power cut cannot take back, and its first commit needs no
+    // sync of the file beside the log's.
+    box.syncFoundFile();
+    std::vector<StorageBackendVm*> marked = unnamed({});
+    std::erase_if(marked, renamed);
+    if (std::find(marked.begin(), marked.end(), &box) == marked.end()) return;
+    std::vector<CommitPieceView> pieces;
+    for (StorageBackendVm* unnamedBox : marked) pieces.push_back(unnamedBox->durableMark());
+    append(std::move(pieces), {}, marked);
 }
 
 bool CommitLog::names(const StorageBackendVm& box) const {

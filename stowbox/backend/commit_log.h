@@ -88,13 +88,21 @@ public:
     void commit(std::span<StorageBackendVm* const> boxes);
     // Whether what `boxes` append from now on until they commit together reaches the disk, after
     // a kill or a power cut, only as a prefix of the order it was written in: each is on this log,
-    // which is taken, working, keeps nothing and cuts after a restart of the system, and a record
-    // of its epoch names each of them. A replay after a power cut then cuts back every byte of
-    // theirs that no durable record carries, and a kill leaves every byte written. A flush of some
-    // of them alone meanwhile makes theirs durable without the others', and ends the promise.
+    // which is taken, working, keeps nothing and cuts after a restart of the system; a record of
+    // its epoch names each of them before its first append (nameBeforeAppend). A replay after a
+    // power cut then cuts back every byte of theirs that no durable record carries, and a kill
+    // leaves every byte written. A flush of some of them alone meanwhile makes theirs durable
+    // without the others', and ends the promise.
     bool keepsWriteOrder(std::span<StorageBackendVm* const> boxes) const;
-    // A box of the folder opened with this log; it is named in the next record.
+    // A box of the folder opened with this log; it is named before its first append.
     void attach(StorageBackendVm& box);
+    // Before `box` appends while no record of this epoch names it: a record of its name, and of
+    // every other open box no record names yet, each at the length its file is durable up to.
+    // A power cut before the box's next commit then cuts back all it appended, where the system
+    // could have written back part of one change (the first frames of a put of several) and a
+    // restart would have read that part as the box's. Nothing where no replay could cut: another
+    // engine holds the log, it is broken or keeps commits, or the system gives no boot stamp.
+    void nameBeforeAppend(StorageBackendVm& box);
     // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds
     // bytes of it. Refuses (requireRewritable) while the log keeps commits of it.
     void settle(const StorageBackendVm& box);

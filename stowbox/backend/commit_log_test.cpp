@@ -100,7 +100,7 @@ protected:
     // closing, reaches the disk.
     template <class... Owners>
     void kill(Owners... owners) {
-        for (Op op : {Op::Write, Op::Sync, Op::Truncate, Op::Rename, Op::SyncDirectory})
+        for (Op op : {Op::Write, Op::Sync, Op::Truncate, Op::Rename, Op::Remove, Op::SyncDirectory})
             m_fs->failNth(op, 1, Persistence::Persistent);
         (owners.reset(), ...);
         m_fs->clearFaults();
@@ -552,8 +552,9 @@ TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTh
 
 // The states of a folder's log, from a shop opened as openShop() opens it, in which a write left
 // unflushed before the others must be flushed first: each box whose bytes a replay would not cut
-// back, or that syncs its own file, may keep a later write of its own without it.
-TEST_F(CommitLogTest, TheLogKeepsTheOrderOfWritesOnlyOfBoxesItNamedSinceItsLastCheckpoint) {
+// back, or that syncs its own file, may keep a later write of its own without it. A box the log
+// has not named yet is named before its first write, by a log that is armed.
+TEST_F(CommitLogTest, TheLogKeepsTheOrderOfWritesOfItsBoxesWhileItIsArmedAndWhole) {
     const auto allThree = [](Shop& shop) {
         return keepsWriteOrderUntilFlushed(shop.boxes[0], shop.boxes[1], shop.boxes[2]);
     };
@@ -579,19 +580,19 @@ TEST_F(CommitLogTest, TheLogKeepsTheOrderOfWritesOnlyOfBoxesItNamedSinceItsLastC
              shop->flush();
              return allThree(*shop);
          },
-         false},
+         true},
         {"a box opened since the last record",
          [&](std::unique_ptr<Shop>& shop) {
              Box<Value> late = shop->engine.openBox<Value>("late");
              return keepsWriteOrderUntilFlushed(shop->boxes[0], late);
          },
-         false},
+         true},
         {"a checkpoint since the last record: a named box closed",
          [&](std::unique_ptr<Shop>& shop) {
              checkpointByClosingANamedBox(*shop);
              return allThree(*shop);
          },
-         false},
+         true},
         {"the first record after a checkpoint names them again",
          [&](std::unique_ptr<Shop>& shop) {
              checkpointByClosingANamedBox(*shop);
@@ -664,9 +665,8 @@ TEST_F(CommitLogTest, TheLogKeepsTheOrderOfWritesOnlyOfBoxesItNamedSinceItsLastC
 }
 
 // A guard written first and left unflushed, then a change in the other boxes, and a power cut
-// before their flush returned, with one box file written back by the system: where the log keeps
-// the order of their writes, the change survives nowhere without the guard; a box the log has not
-// named since its checkpoint keeps its part of the change alone.
+// before their flush returned, with one box file written back by the system: the log keeps the
+// order of their writes, also after a checkpoint, and the change survives nowhere without the guard.
 TEST_F(CommitLogTest, AChangeTheLogKeepsInOrderSurvivesAPowerCutOnlyWithTheWriteBeforeIt) {
     const struct {
         const char* name;
@@ -685,8 +685,7 @@ TEST_F(CommitLogTest, AChangeTheLogKeepsInOrderSurvivesAPowerCutOnlyWithTheWrite
         if (c.checkpointBefore) {
             checkpointByClosingANamedBox(*shop);
         }
-        const bool keeps = keepsWriteOrderUntilFlushed(shop->boxes[0], shop->boxes[1], shop->boxes[2]);
-        EXPECT_EQ(keeps, !c.checkpointBefore);
+        EXPECT_TRUE(keepsWriteOrderUntilFlushed(shop->boxes[0], shop->boxes[1], shop->boxes[2]));
         shop->boxes[2].put("guard", Value(1));
         shop->boxes[0].put("change", Value(2));
         shop->boxes[1].put("change", Value(2));
@@ -703,7 +702,48 @@ TEST_F(CommitLogTest, AChangeTheLogKeepsInOrderSurvivesAPowerCutOnlyWithTheWrite
         EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
         const std::vector<bool> changed = reopened.holding("change");
         const bool anyChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
-        EXPECT_EQ(anyChanged && !reopened.boxes[2].containsKey("guard"), !keeps);
+        EXPECT_FALSE(anyChanged && !reopened.boxes[2].containsKey("guard"));
+    }
+}
+
+// A change of several records in one box, not yet flushed when the power went, with the system
+// having written back only its first frame: whole or absent after the restart, also where no
+// record of the log had named the box yet when the change began.
+TEST_F(CommitLogTest, AnUnflushedChangeOfOneBoxIsWholeOrAbsentAfterAPowerCutKeptPartOfIt) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Shop>()> open;
+        const char* box;
+    } cases[] = {{"the first write since the open", [&] { return shopFoundOnDisk(); }, "stock"},
+                 {"the first write after a checkpoint",
+                  [&] {
+                      auto shop = openShop();
+                      checkpointByClosingANamedBox(*shop);
+                      return shop;
+                  },
+                  "stock"},
+                 {"a box opened since the last record", [&] { return openShop(); }, "late"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        std::unique_ptr<Shop> shop = c.open();
+        std::optional<Box<Value>> box = shop->engine.openBox<Value>(c.box);
+        const std::string file = m_folder.file(std::string(c.box) + ".stowbox");
+        const std::uint64_t before = std::filesystem::file_size(file);
+        // Two frames of one length: the table and the order it moved to, say.
+        box->putAll({{"x", Value(std::string(60, 'x'))}, {"y", Value(std::string(60, 'y'))}});
+        const std::uint64_t after = std::filesystem::file_size(file);
+        m_fs->keepAtPowerCut(file, before + (after - before) / 2);
+        box.reset();
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+
+        Shop reopened(m_folder.path(), m_fs);
+        EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+        Box<Value> found = reopened.engine.openBox<Value>(c.box);
+        EXPECT_FALSE(found.containsKey("x"));
+        EXPECT_FALSE(found.containsKey("y"));
     }
 }
 
@@ -1064,9 +1104,8 @@ TEST_F(CommitLogTest, ACommitAfterACompactionSyncsTheFolderForItsRenameFirst) {
         EXPECT_EQ(m_fs->count(Op::SyncDirectory), folderSyncs + 1)
             << "the checkpoint before the copy syncs the folder; the rename waits";
 
-        if (syncFails) m_fs->failNth(Op::SyncDirectory, 1);
-        shop->write("after", 2);
         if (!syncFails) {
+            shop->write("after", 2);
             const std::size_t logSyncs = m_fs->count(Op::Sync);
             shop->flush();
             EXPECT_EQ(m_fs->count(Op::SyncDirectory), folderSyncs + 2) << "the folder is synced for the rename";
@@ -1075,6 +1114,11 @@ TEST_F(CommitLogTest, ACommitAfterACompactionSyncsTheFolderForItsRenameFirst) {
             expectTheCompactedStockPastAPowerCut(std::move(shop));
             continue;
         }
+        // The stock's first write since its compaction syncs the folder for the rename first, as its
+        // record will give offsets in the new file: that fails, and the stock refuses writes.
+        m_fs->failNth(Op::SyncDirectory, 1);
+        for (std::size_t box : {0, 2}) shop->boxes[box].put("after", Value(2));
+        EXPECT_THROW(shop->boxes[1].put("after", Value(2)), StowboxError);
         EXPECT_THROW(shop->flush(), StowboxError);
         EXPECT_THROW(shop->boxes[1].put("refused", Value(1)), StowboxError);
         shop->boxes[0].put("goes-on", Value(1));

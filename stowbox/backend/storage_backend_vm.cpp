@@ -280,6 +280,7 @@ void StorageBackendVm::requireWritable() const {
 void StorageBackendVm::appendFrames(EncodedFrames& encoded, std::span<Frame> frames) {
     assert(encoded.lengths.size() == frames.size());
     requireWritable();
+    if (m_commitLog) m_commitLog->nameBeforeAppend(*this);
     m_unsynced = true;
     ++m_changes;
     try {

@@ -223,11 +223,14 @@ TEST_F(StorageBackendVmTest, AFailedSyncIsStickyUntilReopened) {
     struct Case {
         const char* name;
         Op failing;
+        std::size_t nth;
         std::function<void(BoxImpl&)> action;
     };
+    // The folder's commit log named the box before its first write: the compaction's checkpoint
+    // syncs the folder before the compaction's own sync of it.
     const Case cases[] = {
-        {"flush", Op::Sync, [](BoxImpl& box) { box.flush(); }},
-        {"folder sync after a compaction", Op::SyncDirectory, [](BoxImpl& box) { box.compact(); }},
+        {"flush", Op::Sync, 1, [](BoxImpl& box) { box.flush(); }},
+        {"folder sync after a compaction", Op::SyncDirectory, 2, [](BoxImpl& box) { box.compact(); }},
     };
     const std::string refusal =
         "The box file could not be synced to disk; the box refuses writes until it is reopened.";
@@ -237,7 +240,7 @@ TEST_F(StorageBackendVmTest, AFailedSyncIsStickyUntilReopened) {
         auto box = openBox();
         box->put("a", 1);
         box->put("a", 2);
-        m_fs->failNth(c.failing, 1);
+        m_fs->failNth(c.failing, c.nth);
         EXPECT_THROW(c.action(*box), StowboxError);
 
         // The fault was transient: only the sticky refusal can fail these.
@@ -268,7 +271,9 @@ TEST_F(StorageBackendVmTest, AFlushSyncsOnlyWhenTheLogChangedSinceItsLastSync) {
         {"a compaction, which syncs its copy", [](BoxImpl& box) { box.put("b", 2); box.put("b", 3); box.compact(); }, 0},
         {"a write that failed and was cut off again",
          [this](BoxImpl& box) {
-             m_fs->failNth(Op::Write, 1, Persistence::Transient, 3);
+             // The compaction's checkpoint left the box unnamed: the commit log's record naming it
+             // again is the write before the box's own.
+             m_fs->failNth(Op::Write, 2, Persistence::Transient, 3);
              EXPECT_THROW(box.put("c", 4), StowboxError);
          },
          1},
@@ -429,6 +434,11 @@ TEST_F(StorageBackendVmTest, ACompactionThatFailsToCopyLeavesTheLogAlone) {
         box->put("a", 1);
         box->put("a", 2);
         box->put("b", 3);
+        // A box the commit log names is checkpointed before its compaction: the faults below are
+        // meant for the compaction's own writes.
+        box->flush();
+        box->close();
+        box = openBox();
         c.arrange();
         const Bytes before = logBytes();
 

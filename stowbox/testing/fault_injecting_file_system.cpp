@@ -230,6 +230,7 @@ void FaultInjectingFileSystem::rename(const std::string& from, const std::string
 
 void FaultInjectingFileSystem::remove(const std::string& path) {
     const std::lock_guard lock(m_state->mutex);
+    if (m_state->failsNow(Operation::Remove)) raiseInjected("remove", path);
     m_inner->remove(path);
     m_state->synced.erase(path);
 }

@@ -15,7 +15,7 @@ namespace stowbox {
 // so a fault planned after the open still fires.
 class FaultInjectingFileSystem final : public FileSystem {
 public:
-    enum class Operation { Write, Sync, Truncate, Rename, SyncDirectory };
+    enum class Operation { Write, Sync, Truncate, Rename, Remove, SyncDirectory };
     enum class Persistence { Transient, Persistent };
 
     explicit FaultInjectingFileSystem(

@@ -337,6 +337,9 @@ protected:
 };
 
 TEST_F(ActivityLogOnDiskTest, AnEntryIsSyncedOnTheTurnAfterItsActionUnlessACommitTookTheBoxAlong) {
+    // The run's first write waits for the disk once, for the commit log to name the boxes it may
+    // have to cut back after a power cut.
+    m_stowbox->box("settings").put("opened", Value(1));
     std::size_t before = syncs();
     m_log->record("deleted", "items", "Removed Tea");
     m_log->record("deleted", "items", "Removed Coffee");

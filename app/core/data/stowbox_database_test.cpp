@@ -444,8 +444,9 @@ TEST(StowboxDatabase, AMoveWhoseWriteFailsKeepsTheBoxPlainForThisRunAndIsDoneAtT
         Install install;
         writePlain(install.folder(), "bills", twoBills());
         auto disk = std::make_shared<Disk>();
-        // The first of these in a start over empty boxes is the one that writes the enciphered bills.
-        disk->failNth(operation, 1);
+        // The second of these in a start over empty boxes is the one that writes the enciphered
+        // bills; the first is the commit log's, naming the boxes before that first write.
+        disk->failNth(operation, 2);
 
         install.start({}, disk);
         EXPECT_EQ(disk->faultsFired(), 1u);

@@ -289,8 +289,9 @@ TEST_F(BillReturnTest, ARetriedReturnAfterItWasRecoveredRefundsOnce) {
 TEST_F(BillReturnTest, AnUnfinishedReturnIsFinishedBeforeTheNextAndNeverWrittenOver) {
     auto disk = std::make_shared<Disk>();
     shop.restart(disk);
-    // The journal lands, then nothing more can be written.
-    disk->failNth(Disk::Operation::Write, 2, Disk::Persistence::Persistent);
+    // The commit log names the shop's boxes before the run's first write, the journal lands, then
+    // nothing more can be written.
+    disk->failNth(Disk::Operation::Write, 3, Disk::Persistence::Persistent);
     EXPECT_FALSE(giveBack({{"line:0", 2}}));
     EXPECT_TRUE(shop.stock().boxes().settings.containsKey(ReturnJournal::kKey));
 
