@@ -165,11 +165,56 @@ function(_morvane_write_batches target)
   endif()
 endfunction()
 
-# The names a source declares at file level, where the sources of a batch would meet: whatever a
-# line at the first column names before its first bracket, equals sign or semicolon (helpers,
-# constants and types of its unnamed namespace, and its own definitions), and its macros. Names a
-# source defines for others clash in no batch; over-reading them costs a batch, never a build.
+# The names a source brings to file level, where the sources of a batch would meet: those it
+# declares, and those of each project namespace it opens with a using-directive at the first
+# column, which stay open for every source after it in the batch. Such a namespace is found in the
+# headers the source includes; its names count as one alias each, so that two sources opening it
+# share a batch, and one that declares such a name goes to another.
 function(_morvane_file_level_names source out)
+  _morvane_declared_names("${source}" names)
+  file(STRINGS "${source}" directives REGEX "^(#include \"|using namespace )")
+  set(includes "")
+  set(opened "")
+  foreach(line IN LISTS directives)
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      list(APPEND includes "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^using namespace +([A-Za-z_][A-Za-z0-9_:]*) *;")
+      string(REGEX REPLACE ".*::" "" namespace "${CMAKE_MATCH_1}")
+      # The project's own and the libraries' namespaces: each source's names live in the first.
+      if(NOT namespace MATCHES "^(morvane|std|Qt|testing)$")
+        list(APPEND opened "${namespace}")
+      endif()
+    endif()
+  endforeach()
+  cmake_path(GET source PARENT_PATH folder)
+  foreach(namespace IN LISTS opened)
+    foreach(include IN LISTS includes)
+      foreach(root IN ITEMS "${folder}" "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/app" "${PROJECT_SOURCE_DIR}/runner")
+        if(NOT EXISTS "${root}/${include}")
+          continue()
+        endif()
+        file(STRINGS "${root}/${include}" opening REGEX "^namespace +([A-Za-z_][A-Za-z0-9_]*::)*${namespace} *{")
+        if(opening)
+          _morvane_declared_names("${root}/${include}" imported)
+          foreach(name IN LISTS imported)
+            if(NOT name MATCHES "=")
+              list(APPEND names "${name}=using_${namespace}")
+            endif()
+          endforeach()
+        endif()
+        break()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# The names a source declares at file level: whatever a line at the first column names before its
+# first bracket, equals sign or semicolon (helpers, constants and types of its unnamed namespace,
+# and its own definitions), and its macros. Names a source defines for others clash in no batch;
+# over-reading them costs a batch, never a build.
+function(_morvane_declared_names source out)
   file(STRINGS "${source}" lines REGEX "^([A-Za-z_]|#define)")
   set(names "")
   foreach(line IN LISTS lines)
