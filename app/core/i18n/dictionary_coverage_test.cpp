@@ -405,8 +405,6 @@ TEST(DictionaryCoverageTest, NoRefusalOfASaleIsLeftInEnglish) {
         // The activity log's summary of a stock alert; its notice is made in the screens' language.
         {"app/features/inventory/domain/stock_alert.cpp", " is out of stock"},
         {"app/features/inventory/domain/stock_alert.cpp", " is down to "},
-        // An ingredient movement's note: the recipe poster finds its own movements by its words.
-        {"app/features/inventory/domain/ingredient_note.cpp", "Ingredient recipe"},
     };
     const QDir root(kSourceDir);
     QStringList english;

@@ -22,6 +22,7 @@
 #include "features/billing/data/sale_journal_text.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/order/domain/bill_notes.h"
 
 namespace morvane {
@@ -302,8 +303,9 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
     }
     for (const CheckoutStockGap& gap : checkoutStockGaps(deducted, requiredOfChecked)) {
         if (gap.excess > 0 &&
-            !inventory.restoreSale(billNo, coveringLines(gap.productId, gap.excess, undoSales),
-                                   {.note = QString::fromUtf8(kInterruptedRestoredNote), .billId = billId}))
+            !inventory.restoreSale(
+                billNo, coveringLines(gap.productId, gap.excess, undoSales),
+                {.note = movement_notes::kCheckoutInterrupted.toString(), .billId = billId}))
             return false;
         if (gap.shortfall > 0 &&
             !inventory.applySale(true, billNo, coveringLines(gap.productId, gap.shortfall, redoPrevious),
@@ -381,7 +383,7 @@ bool CheckoutJournal::finishVoid(InventoryRepository& inventory, const Json& jou
         SaleStockLine back = total.first;
         back.quantity = std::min(held, total.quantity);
         if (!inventory.restoreSale(billNo, {back},
-                                   {.note = QString::fromUtf8(kVoidRestoredNote), .billId = billId}))
+                                   {.note = movement_notes::kVoidRestored.toString(), .billId = billId}))
             return false;
     }
     auto voided = std::make_shared<BillModel>(*stored);

@@ -33,8 +33,6 @@ public:
     static constexpr const char* kVoidKey = "void_journal_v1";
     // Where a journal no reader can make sense of is kept, once it is moved out of the way.
     static constexpr const char* kUnreadableSuffix = "_unreadable";
-    static constexpr const char* kInterruptedRestoredNote = "Checkout interrupted \u2014 stock restored";
-    static constexpr const char* kVoidRestoredNote = "Voided bill \u2014 stock restored";
     static constexpr const char* kInterruptedVoidNote = "Voided after an interrupted void";
 
     // `settings` is the box "settings"; `bills` stores the bill a recovered void marks; `numbers`

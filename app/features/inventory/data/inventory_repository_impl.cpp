@@ -12,16 +12,16 @@
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/ingredient_note.h"
-#include "features/inventory/domain/stock_refusal_texts.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/inventory/domain/recipe_sale_poster.h"
+#include "features/inventory/domain/stock_movement_notes.h"
+#include "features/inventory/domain/stock_refusal_texts.h"
 
 namespace morvane {
 
 namespace {
 
 const QString kModule = QStringLiteral("stock");
-const QString kSaleNote = QStringLiteral("POS sale");
 
 QList<StockMovement> entitiesOf(const MovementBox::Models& models) {
     QList<StockMovement> movements;
@@ -263,7 +263,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
                                               .quantity = line.quantity,
                                               .referenceNo = billNo,
                                               .billId = billId,
-                                              .note = kSaleNote,
+                                              .note = movement_notes::kSale.toString(),
                                               .lotId = line.preferredLotId},
                                              allowOversell || recipeBacked(line)));
         sale.snaps[line.productId] = ConsumedLotSnap::of(sale.posted.back().consumption.value_or(LotConsumption{}));
@@ -275,7 +275,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
                                                   .quantity = use.qty * line.quantity,
                                                   .referenceNo = billNo,
                                                   .billId = billId,
-                                                  .note = QStringLiteral("Ingredient for ") + name},
+                                                  .note = movement_notes::kIngredientFor.toString() + name},
                                                  allowOversell));
         }
         sale.applied.append(line);
@@ -395,7 +395,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
                                  .quantity = use.qty * line.quantity,
                                  .referenceNo = billNo,
                                  .billId = options.billId,
-                                 .note = QStringLiteral("Ingredient restored for ") + product->name}));
+                                 .note = movement_notes::kIngredientRestoredFor.toString() + product->name}));
                 }
             }
             restored.append(line);
@@ -443,20 +443,22 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
 
         std::vector<PostedMovement> posted;
         for (const PreparationIngredient& ingredient : ingredients)
-            posted.push_back(m_posting.post(change, {.productId = ingredient.productId,
-                                                     .type = StockMovementType::stockOut,
-                                                     .quantity = ingredient.quantity,
-                                                     .unitCost = ingredient.unitCost,
-                                                     .referenceNo = batchNo,
-                                                     .note = QStringLiteral("Ingredient recipe batch ") + batchNo}));
-        posted.push_back(m_posting.post(change, {.productId = preparedItemId,
-                                                 .type = StockMovementType::stockIn,
-                                                 .quantity = quantity,
-                                                 .unitCost = unitCost,
-                                                 .referenceNo = batchNo,
-                                                 .note = QStringLiteral("Preparation batch ") + batchNo,
-                                                 .batchNo = batchNo,
-                                                 .expiry = expiry}));
+            posted.push_back(m_posting.post(
+                change, {.productId = ingredient.productId,
+                         .type = StockMovementType::stockOut,
+                         .quantity = ingredient.quantity,
+                         .unitCost = ingredient.unitCost,
+                         .referenceNo = batchNo,
+                         .note = movement_notes::kIngredientRecipeBatch.toString() + batchNo}));
+        posted.push_back(
+            m_posting.post(change, {.productId = preparedItemId,
+                                    .type = StockMovementType::stockIn,
+                                    .quantity = quantity,
+                                    .unitCost = unitCost,
+                                    .referenceNo = batchNo,
+                                    .note = movement_notes::kPreparationBatch.toString() + batchNo,
+                                    .batchNo = batchNo,
+                                    .expiry = expiry}));
         commit(change, posted);
     });
 }

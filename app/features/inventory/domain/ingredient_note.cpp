@@ -1,5 +1,7 @@
 #include "features/inventory/domain/ingredient_note.h"
 
+#include "features/inventory/domain/stock_movement_notes.h"
+
 namespace morvane {
 
 namespace {
@@ -8,7 +10,9 @@ const QString kContextMark = QStringLiteral("|ctx:");
 
 }  // namespace
 
-QString ingredientNote(const QString& context) { return QStringLiteral("Ingredient recipe") + kContextMark + context; }
+QString ingredientNote(const QString& context) {
+    return movement_notes::kIngredientRecipe.toString() + kContextMark + context;
+}
 
 QString contextOfNote(const QString& note) {
     const qsizetype at = note.lastIndexOf(kContextMark);

@@ -13,6 +13,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_stock_lines.h"
 #include "features/order/domain/credit_note.h"
@@ -289,11 +290,12 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
             if (use.productId == sold.productId || !(use.qty > 0) || !m_boxes.products.containsKey(billKey(use.productId)))
                 continue;
             // The credit note's id tells this return's ingredients from an earlier one's on replay.
-            plan.movements.push_back({.productId = use.productId,
-                                      .quantity = use.qty * line.qty,
-                                      .note = (QStringLiteral("Ingredient returned for ") + product->name +
-                                               QStringLiteral(" · ") + returnStockNote(creditId))
-                                                  .trimmed()});
+            plan.movements.push_back(
+                {.productId = use.productId,
+                 .quantity = use.qty * line.qty,
+                 .note = (movement_notes::kIngredientReturnedFor.toString() + product->name +
+                          QStringLiteral(" · ") + returnStockNote(creditId))
+                             .trimmed()});
         }
     }
     const bool capped = options.tenderOverride.has_value();
@@ -392,7 +394,7 @@ QCoro::Task<std::expected<Bill, Failure>> OrderRepositoryImpl::exchangeItems(QSt
         if (tracked)
             (void)m_services.inventory.restoreSale(
                 *number, draft.stockLines,
-                {.note = QStringLiteral("Exchange not saved — stock restored"), .billId = saleId});
+                {.note = movement_notes::kExchangeNotSaved.toString(), .billId = saleId});
         co_await releaseBillNo(*number);
         co_return failure(QStringLiteral("The return was saved, but the new sale could not be stored: ") +
                           saved.error().message);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/utils/money_text.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 
 namespace morvane {
 
@@ -76,7 +77,7 @@ constexpr QLatin1String kHeadingStart("CREDIT_NOTE for ");
 }  // namespace
 
 QString returnStockNote(const QString& creditId) {
-    return QStringLiteral("RETURN ") + creditId;
+    return movement_notes::kReturn.toString() + creditId;
 }
 
 bool isReturnStockNote(const QString& note) {

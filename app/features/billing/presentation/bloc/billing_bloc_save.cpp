@@ -17,6 +17,7 @@
 #include "features/billing/domain/sale_table_bridge.h"
 #include "features/inventory/domain/consumed_lot_snap.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_stock_lines.h"
 #include "features/order/domain/order_repository.h"
@@ -27,7 +28,6 @@ namespace morvane {
 namespace {
 
 // Kept on the stock movements the edit puts back, so it stays as written whatever the language.
-const QString kEditReversedNote = QStringLiteral("Edited bill \u2014 previous sale reversed");
 
 // The save's refusals are made in the screens' language here, where they are known, and the
 // checkout shows them as they stand.
@@ -139,7 +139,7 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const Bill& bill, const Bil
         QList<SaleStockLine> putBack;
         const std::expected<void, Failure> restored = m_services.inventory.restoreSale(
             sale.editingBill->billNo, previous,
-            {.note = kEditReversedNote,
+            {.note = movement_notes::kEditReversed.toString(),
              .billId = sale.editingBill->id,
              .onLineRestored = [&](const SaleStockLine& line) { putBack.append(line); }});
         journal.noteRedos(putBack);

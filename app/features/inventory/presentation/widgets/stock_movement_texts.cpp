@@ -1,10 +1,10 @@
 #include "features/inventory/presentation/widgets/stock_movement_texts.h"
 
-
 #include "core/i18n/app_language_settings.h"
 #include "core/i18n/shown_time.h"
 #include "core/utils/money_text.h"
 #include "core/utils/number_text.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 
 namespace morvane {
 
@@ -27,36 +27,11 @@ QString movementUnitCost(const StockMovement& movement) {
 }
 
 QString shownMovementNote(const QString& note) {
-    // Every note the program writes whole, as it writes it.
-    static const QStringList kWholeNotes = {
-        QStringLiteral("POS sale"),
-        QStringLiteral("Restock"),
-        QStringLiteral("Physical stock correction"),
-        QStringLiteral("Voided bill \u2014 stock restored"),
-        QStringLiteral("Edited bill \u2014 previous sale reversed"),
-        QStringLiteral("Exchange not saved \u2014 stock restored"),
-        QStringLiteral("Opening stock on item create"),
-        QStringLiteral("Stock set on item"),
-        QStringLiteral("Opening stock from CSV import"),
-        QStringLiteral("Stock set from CSV import"),
-        QStringLiteral("Ingredient recipe"),
-    };
-    if (kWholeNotes.contains(note)) return t(note);
-    // Notes the program begins with its own words and ends with a name, a number or a reason.
-    struct Led {
-        QString start;
-        QString shown;  // with %1 for the rest
-    };
-    static const Led kLedNotes[] = {
-        {QStringLiteral("Ingredient for "), QStringLiteral("Ingredient for %1")},
-        {QStringLiteral("Ingredient restored for "), QStringLiteral("Ingredient restored for %1")},
-        {QStringLiteral("Ingredient recipe batch "), QStringLiteral("Ingredient recipe batch %1")},
-        {QStringLiteral("Preparation batch "), QStringLiteral("Preparation batch %1")},
-        {QStringLiteral("Wastage: "), QStringLiteral("Wastage: %1")},
-        {QStringLiteral("RETURN "), QStringLiteral("RETURN %1")},
-    };
-    for (const Led& led : kLedNotes)
-        if (note.startsWith(led.start) && note.size() > led.start.size()) return t(led.shown).arg(note.mid(led.start.size()));
+    for (QStringView whole : movement_notes::kWholeNotes)
+        if (note == whole) return t(note);
+    for (QStringView words : movement_notes::kLeadingWords)
+        if (note.startsWith(words) && note.size() > words.size())
+            return t(words.toString() + QStringLiteral("%1")).arg(note.mid(words.size()));
     return note;
 }
 

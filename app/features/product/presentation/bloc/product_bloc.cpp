@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/billing/qty_tolerance.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 
 namespace morvane {
 
@@ -53,7 +54,7 @@ void ProductBloc::onAdd(const AddProduct& event) {
                                         .quantity = openingStock,
                                         .unitCost = product.purchasePrice,
                                         .supplier = product.supplierName,
-                                        .note = QStringLiteral("Opening stock on item create"),
+                                        .note = movement_notes::kOpeningOnCreate.toString(),
                                         .batchNo = event.batchNo,
                                         .expiry = event.expiry,
                                         .manufactured = event.manufactured,
@@ -98,7 +99,7 @@ void ProductBloc::onUpdate(const UpdateProduct& event) {
                                         .type = StockMovementType::adjustment,
                                         .quantity = 0,
                                         .newStock = changed.stock,
-                                        .note = QStringLiteral("Stock set on item")});
+                                        .note = movement_notes::kStockSetOnItem.toString()});
         if (!adjusted) failure = adjusted.error().message;
     }
     if (failure) {

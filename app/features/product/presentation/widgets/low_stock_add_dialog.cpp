@@ -11,6 +11,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 
 namespace morvane {
@@ -68,7 +69,7 @@ void LowStockAddDialog::submit() {
         .productId = m_product.id,
         .type = StockMovementType::stockIn,
         .quantity = quantity,
-        .note = QStringLiteral("Restock"),
+        .note = movement_notes::kRestock.toString(),
     }});
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/product/data/product_csv.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/update_product_use_case.h"
@@ -22,7 +23,7 @@ CreateStockMovementParams openingOf(const Product& product) {
             .quantity = product.stock,
             .unitCost = product.purchasePrice,
             .supplier = product.supplierName,
-            .note = QStringLiteral("Opening stock from CSV import"),
+            .note = movement_notes::kOpeningFromImport.toString(),
             .sellingPrice = product.price,
             .mrp = product.mrp};
 }
@@ -33,7 +34,7 @@ CreateStockMovementParams countOf(const Product& product) {
             .quantity = 0,
             .newStock = product.stock,
             .unitCost = product.purchasePrice,
-            .note = QStringLiteral("Stock set from CSV import"),
+            .note = movement_notes::kStockSetFromImport.toString(),
             .sellingPrice = product.price,
             .mrp = product.mrp};
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/error/store_guard.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -20,12 +21,12 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/domain/uom.h"
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
-#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -127,7 +128,7 @@ void RecipeCountPage::save(bool adjust) {
                                             .quantity = 0,
                                             .newStock = item.physical,
                                             .unitCost = item.unitCost,
-                                            .note = QStringLiteral("Physical stock correction")});
+                                            .note = movement_notes::kCountCorrection.toString()});
             if (!moved) {
                 if (!self) return;
                 setBusy(false);

@@ -6,8 +6,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 #include "core/error/store_guard.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -16,10 +16,10 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_widgets.h"
-#include "core/i18n/app_language_settings.h"
 
 namespace morvane {
 
@@ -85,7 +85,8 @@ void RecipeWastagePage::save() {
          .type = StockMovementType::wastage,
          .quantity = quantity,
          .unitCost = product->unitCost,
-         .note = QStringLiteral("Wastage: ") + reason + (notes.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + notes)});
+         .note = movement_notes::kWastage.toString() + reason +
+                 (notes.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + notes)});
     // The stock has left: its audit entry is written even when the screen closed meanwhile.
     const std::expected<void, Failure> audited =
         moved ? guardStoreCall([&] { store.auditWastage(productId, reason); }) : std::expected<void, Failure>();
