@@ -26,12 +26,25 @@ QString movementUnitCost(const StockMovement& movement) {
     return t("%1/unit").arg(moneyText(movement.unitCost, 2));
 }
 
+namespace {
+
+// What follows a note's leading words: a name, a number or a reason, which may end, after a " · ",
+// with a note of the program's own (a return's ingredient names its credit note so).
+QString shownNoteRest(const QString& rest) {
+    static const QString kJoint = QStringLiteral(" · ");
+    const qsizetype joint = rest.lastIndexOf(kJoint);
+    if (joint < 0) return rest;
+    return rest.first(joint + kJoint.size()) + shownMovementNote(rest.sliced(joint + kJoint.size()));
+}
+
+}  // namespace
+
 QString shownMovementNote(const QString& note) {
     for (QStringView whole : movement_notes::kWholeNotes)
         if (note == whole) return t(note);
     for (QStringView words : movement_notes::kLeadingWords)
         if (note.startsWith(words) && note.size() > words.size())
-            return t(words.toString() + QStringLiteral("%1")).arg(note.mid(words.size()));
+            return t(words.toString() + QStringLiteral("%1")).arg(shownNoteRest(note.sliced(words.size())));
     return note;
 }
 
