@@ -33,9 +33,9 @@ const std::set<std::string, std::less<>> kTextSetters = {
     "setSuffix",     "setPrefix",          "setSpecialValueText"};
 // Widgets and the program's own helpers that show the words they are made with.
 const std::set<std::string, std::less<>> kTextWidgets = {
-    "QLabel",       "QPushButton", "QCheckBox",  "QRadioButton", "QGroupBox", "QAction", "PrimaryButton",
-    "InputLabel",   "StepScaffold", "ChoicePageBar", "FormField", "SwitchRow", "plainLabel", "textLabel",
-    "waCentredText", "ListFilterHeader"};
+    "QLabel",        "QPushButton", "QCheckBox",     "QRadioButton",     "QGroupBox",  "QAction",
+    "PrimaryButton", "InputLabel",  "StepScaffold",  "ChoicePageBar",    "FormField",  "SwitchRow",
+    "plainLabel",    "textLabel",   "waCentredText", "ListFilterHeader", "SettingsRow"};
 // Class::function pairs that show a message.
 const std::set<std::string, std::less<>> kMessages = {
     "QMessageBox::information", "QMessageBox::warning", "QMessageBox::critical", "QMessageBox::question",

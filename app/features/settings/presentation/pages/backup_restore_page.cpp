@@ -40,7 +40,7 @@ QString utf8Text(const QByteArray& bytes) {
 }  // namespace
 
 std::optional<PickedFile> chooseBackupFile(QWidget* parent) {
-    return pickFileToRead(parent, QStringLiteral("Restore from file"), QStringLiteral("Backup (*.json)"));
+    return pickFileToRead(parent, t(QStringLiteral("Restore from file")), QStringLiteral("Backup (*.json)"));
 }
 
 BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
@@ -54,7 +54,8 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
                                             "suppliers and purchases. Every product field is included. Use Sync now "
                                             "after restore.")),
                              body));
-    m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"), QStringLiteral("Export backup"), body, true);
+    m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"),
+                               t(QStringLiteral("Export backup")), body, true);
     m_export->setSubtitle(t(QStringLiteral("Share or save a JSON file")));
     m_export->setOnTap([this] { exportBackup(); });
     rows->addWidget(m_export);
@@ -67,7 +68,8 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
             AppToast::info(this, QFileInfo(m_savedCopy).absolutePath(), t(QStringLiteral("Saved in")));
     });
     rows->addWidget(m_openFolder, 0, Qt::AlignLeft);
-    m_restore = new SettingsRow(QStringLiteral("backup_restore"), QStringLiteral("📥"), QStringLiteral("Restore from file"), body, true);
+    m_restore = new SettingsRow(QStringLiteral("backup_restore"), QStringLiteral("📥"),
+                                t(QStringLiteral("Restore from file")), body, true);
     m_restore->setSubtitle(t(QStringLiteral("Import a Morvane backup JSON")));
     m_restore->setOnTap([this] { restoreFromFile(); });
     rows->addWidget(m_restore);
@@ -82,13 +84,14 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     m_notRestored->hide();
     rows->addWidget(m_notRestored);
     rows->addSpacing(10);
-    auto* heading = new QLabel(t(QStringLiteral("Import / Export")), body);
+    auto* heading = new QLabel(t(t(QStringLiteral("Import / Export"))), body);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
     rows->addWidget(heading);
     rows->addWidget(greyText(t(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "
                                             "then import the file back.")),
                              body));
-    m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("🔃"), QStringLiteral("Import / Export"), body, true);
+    m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("🔃"),
+                            t(QStringLiteral("Import / Export")), body, true);
     m_csv->setSubtitle(t(QStringLiteral("Export or import the product CSV")));
     m_csv->setOnTap([this] {
         if (!m_busy && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/products/import-export"), {}, {});

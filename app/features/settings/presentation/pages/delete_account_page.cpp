@@ -134,8 +134,8 @@ QWidget* DeleteAccountPage::buildForm() {
     }
     rows->addWidget(m_counts);
 
-    m_backup = new SettingsRow(QStringLiteral("delete_account_backup"), QStringLiteral("☁️"), QStringLiteral("Backup first"),
-                               body, true);
+    m_backup = new SettingsRow(QStringLiteral("delete_account_backup"), QStringLiteral("☁️"),
+                               t(QStringLiteral("Backup first")), body, true);
     m_backup->setSubtitle(t(QStringLiteral("Export a local copy before you delete.")));
     m_backup->setOnTap([this] {
         if (!m_busy && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings/backup"), {}, {});

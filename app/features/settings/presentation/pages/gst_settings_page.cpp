@@ -23,7 +23,8 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
     const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("GST"), std::move(onClose), 0);
     QWidget* body = frame.column->parentWidget();
 
-    auto* gstRow = new SettingsRow(QStringLiteral("settings_gst_on_bills"), QStringLiteral("🧾"), QStringLiteral("GST on bills"), body);
+    auto* gstRow = new SettingsRow(QStringLiteral("settings_gst_on_bills"), QStringLiteral("🧾"),
+                                   t(QStringLiteral("GST on bills")), body);
     m_gstRow = gstRow;
     m_gstSwitch = new AppSwitch(gstRow);
     m_gstSwitch->setObjectName(QStringLiteral("gst_on_bills_toggle"));
@@ -47,7 +48,7 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
     frame.column->addWidget(gstRow);
 
     m_inclusiveRow = new SettingsRow(QStringLiteral("settings_gst_inclusive"), QStringLiteral("🏷️"),
-                                     QStringLiteral("GST included in prices"), body);
+                                     t(QStringLiteral("GST included in prices")), body);
     m_inclusiveSwitch = new AppSwitch(m_inclusiveRow);
     m_inclusiveSwitch->setObjectName(QStringLiteral("gst_inclusive_toggle"));
     m_inclusiveRow->setTrailing(m_inclusiveSwitch);
@@ -59,9 +60,10 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
             refresh();
             return;
         }
-        m_services.activityLog.record(QStringLiteral("changed"), QStringLiteral("settings"),
-                                      value ? QStringLiteral("GST included in prices") : QStringLiteral("GST added on the bill"),
-                                      {.after = value ? "included" : "added"});
+        m_services.activityLog.record(
+            QStringLiteral("changed"), QStringLiteral("settings"),
+            value ? t(QStringLiteral("GST included in prices")) : QStringLiteral("GST added on the bill"),
+            {.after = value ? "included" : "added"});
         m_inclusive = value;
         refresh();
     };
@@ -69,7 +71,8 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
     m_inclusiveRow->setOnTap([this, setInclusive] { setInclusive(!m_inclusive); });
     frame.column->addWidget(m_inclusiveRow);
 
-    m_gstinRow = new SettingsRow(QStringLiteral("settings_shop_gstin"), QStringLiteral("🏪"), QStringLiteral("Shop GSTIN"), body);
+    m_gstinRow = new SettingsRow(QStringLiteral("settings_shop_gstin"), QStringLiteral("🏪"),
+                                 t(QStringLiteral("Shop GSTIN")), body);
     m_gstinRow->setDivider(false);
     m_gstinRow->setOnTap([this] {
         if (m_on && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/shop"), {}, {});

@@ -88,7 +88,7 @@ QList<QWidget*> managerPinRows(const SettingsEntry& entry, const ManagerPinServi
     if (!enabled) return {row};
 
     auto* change = new SettingsRow(QStringLiteral("settings_change_manager_pin"), QStringLiteral("🔑"),
-                                   QStringLiteral("Change PIN"), parent, card);
+                                   t(QStringLiteral("Change PIN")), parent, card);
     change->setOnTap([services, page] { changeManagerPin(services, page); });
     return {row, change};
 }
