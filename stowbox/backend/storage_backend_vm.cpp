@@ -112,13 +112,12 @@ StorageBackendVm::~StorageBackendVm() {
     }
 }
 
-void StorageBackendVm::openLog() {
+StorageBackendVm::ReplacedLog StorageBackendVm::openLog() {
     auto readFile = m_fs->openForRead(m_files.log);
     auto writeFile = m_fs->openForWrite(m_files.log);
     m_writeOffset = writeFile->size();
     m_tail.forget();
-    m_readFile = std::move(readFile);
-    m_writeFile = std::move(writeFile);
+    return {std::exchange(m_readFile, std::move(readFile)), std::exchange(m_writeFile, std::move(writeFile))};
 }
 
 std::string StorageBackendVm::path() const {
@@ -140,6 +139,7 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 
 void StorageBackendVm::initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) {
     m_registry = &registry;
+    m_lazy = true;
     std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
     // One of the older layout is read whole, as a walk of the log is, and written anew at once.
     m_tableFromKeyIndex = indexed.has_value();
@@ -184,6 +184,8 @@ void StorageBackendVm::forgetKeyIndex() {
 
 void StorageBackendVm::refreshKeyIndex(const LazyKeyTable& table) {
     if (!m_writeFile || !m_writeRefusal.empty()) return;
+    // A compaction under way writes its own index into the same temporary file.
+    dropCompactionUnderWay();
     if (m_writeOffset < KeyIndexFile::kWorthKeepingBytes) return;
     if (m_keyIndexKept && m_writeOffset - m_keyIndexEnd < KeyIndexFile::kWorthKeepingBytes) return;
     try {
@@ -432,7 +434,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     if (!readyToCompact()) return;
     const std::vector<PlacedFrame> placed = placedInFileOrder(frames);
     writeCompactionCopy(*m_readFile, placed);
-    takeCompactionCopy(placed);
+    // The replaced log's handles close here; the lazy box writes the new log's index after.
+    takeCompactionCopy(placed, false);
 }
 
 bool StorageBackendVm::compactsOffThread() const {
@@ -445,13 +448,57 @@ bool StorageBackendVm::startCompaction(const std::vector<Frame*>& frames) {
         return false;
     }
     if (!readyToCompact()) return false;
-    CompactionUnderWay started{.frames = placedInFileOrder(frames), .changes = m_changes};
+    CompactionUnderWay started{.frames = placedInFileOrder(frames),
+                               .changes = m_changes,
+                               .keyIndexWritten = std::make_shared<bool>(false)};
+    std::shared_ptr<KeyLoad> keys = keysOfCopy(started.frames);
     // The frames may be gone by the time the copy is taken: only their places go along.
     for (PlacedFrame& placed : started.frames) placed.frame = nullptr;
+    std::uint64_t copyLength = 0;
+    for (const PlacedFrame& placed : started.frames) copyLength += placed.length;
     m_compactionWait.start(m_commitLog->diskWaitRunner(),
-                           [this, log = m_readFile.get(), places = started.frames] { writeCompactionCopy(*log, places); });
+                           [this, log = m_readFile.get(), places = started.frames, keys = std::move(keys), copyLength,
+                            seed = crcSeed(), written = started.keyIndexWritten] {
+                               writeCompactionCopy(*log, places);
+                               if (keys) *written = writeKeyIndexOfCopy(std::move(*keys), copyLength, seed);
+                           });
     m_compacting = std::move(started);
     return true;
+}
+
+std::shared_ptr<KeyLoad> StorageBackendVm::keysOfCopy(const std::vector<PlacedFrame>& frames) const {
+    if (!m_lazy) return nullptr;
+    std::uint64_t copyLength = 0;
+    for (const PlacedFrame& placed : frames) copyLength += placed.length;
+    if (copyLength < KeyIndexFile::kWorthKeepingBytes) return nullptr;
+    auto keys = std::make_shared<KeyLoad>();
+    std::uint64_t offset = 0;
+    for (const PlacedFrame& placed : frames) {
+        const auto at = static_cast<std::int64_t>(offset);
+        if (placed.frame->key.isInt())
+            keys->addInt(placed.frame->key.asInt(), at, placed.length, false);
+        else
+            keys->addText(placed.frame->key.asText(), at, placed.length, false);
+        offset += placed.length;
+    }
+    return keys;
+}
+
+bool StorageBackendVm::writeKeyIndexOfCopy(KeyLoad keys, std::uint64_t copyLength, std::uint32_t seed) const {
+    try {
+        // The table sorts the keys into their order here, off the box's thread.
+        LazyKeyTable table;
+        table.load(std::move(keys));
+        const std::unique_ptr<File> copy = m_fs->openForRead(m_files.compactionCopy);
+        const bool written = KeyIndexFile::writeTemporary(*m_fs, m_files.keyIndexPaths(), *copy, copyLength, seed, table);
+        copy->close();
+        return written;
+    } catch (const std::exception& e) {
+        // The copy is taken without it; the next refresh or open writes one.
+        std::cerr << "The key index of the compacted " << m_files.name << " was not written: " << e.what()
+                  << std::endl;
+        return false;
+    }
 }
 
 bool StorageBackendVm::endCompaction(const std::vector<Frame*>& frames) {
@@ -466,11 +513,18 @@ bool StorageBackendVm::endCompaction(const std::vector<Frame*>& frames) {
                                            return now.offset == then.offset && now.length == then.length;
                                        });
     if (!samePlaces || m_changes != started.changes || refusesWrites() || m_commitLog->holdsRecordsOf(*this)) {
-        if (m_fs->exists(m_files.compactionCopy)) m_fs->remove(m_files.compactionCopy);
-        m_compactionScheduled = false;
+        dropCompactionCopy();
         return false;
     }
-    takeCompactionCopy(placed);
+    // The last handles of the replaced file are closed on the runner's thread: a wait of the last
+    // compaction's is long over by now.
+    std::shared_ptr<ReplacedLog> replaced =
+        std::make_shared<ReplacedLog>(takeCompactionCopy(placed, *started.keyIndexWritten));
+    m_replacedLogClose.join();
+    m_replacedLogClose.start(m_commitLog->diskWaitRunner(), [replaced] {
+        replaced->read->close();
+        replaced->write->close();
+    });
     return true;
 }
 
@@ -478,7 +532,12 @@ void StorageBackendVm::dropCompactionUnderWay() {
     if (!m_compacting) return;
     m_compacting.reset();
     if (m_compactionWait.join()) return;  // the next open deletes what the copy left
+    dropCompactionCopy();
+}
+
+void StorageBackendVm::dropCompactionCopy() {
     if (m_fs->exists(m_files.compactionCopy)) m_fs->remove(m_files.compactionCopy);
+    if (m_fs->exists(m_files.keyIndexCopy)) m_fs->remove(m_files.keyIndexCopy);
     m_compactionScheduled = false;
 }
 
@@ -511,14 +570,16 @@ std::vector<StorageBackendVm::PlacedFrame> StorageBackendVm::placedInFileOrder(c
     return placed;
 }
 
-void StorageBackendVm::takeCompactionCopy(const std::vector<PlacedFrame>& placed) {
+StorageBackendVm::ReplacedLog StorageBackendVm::takeCompactionCopy(const std::vector<PlacedFrame>& placed,
+                                                                   bool keyIndexBeside) {
     // The index names the old log's offsets; a crash after the rename must not find it.
     forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
     ++m_changes;
     m_fs->rename(m_files.compactionCopy, m_files.log);
+    ReplacedLog replaced;
     try {
-        openLog();
+        replaced = openLog();
     } catch (const std::exception&) {
         // The old handles now point at the replaced file: reads there still find every frame at
         // its old offset, but appends would vanish with it.
@@ -529,6 +590,18 @@ void StorageBackendVm::takeCompactionCopy(const std::vector<PlacedFrame>& placed
     for (const PlacedFrame& live : placed) {
         live.frame->offset = static_cast<std::int64_t>(offset);
         offset += live.length;
+    }
+    // After the log's rename, and made durable by the same sync of the folder. A crash before it
+    // may find either index beside either log; each is checked against the log it finds.
+    if (keyIndexBeside) {
+        try {
+            KeyIndexFile::takeTemporary(*m_fs, m_files.keyIndexPaths());
+            m_keyIndexEnd = m_writeOffset;
+            m_keyIndexKept = true;
+        } catch (const std::exception& e) {
+            std::cerr << "The key index of the compacted " << m_files.name << " was not taken: " << e.what()
+                      << std::endl;
+        }
     }
     try {
         if (!m_commitLog || !m_commitLog->syncsRenameLater(*this)) m_fs->syncDirectory(m_files.folder);
@@ -543,6 +616,7 @@ void StorageBackendVm::takeCompactionCopy(const std::vector<PlacedFrame>& placed
     m_onlyInCommitLog = false;
     m_durableEnd = m_writeOffset;
     m_compactionScheduled = false;
+    return replaced;
 }
 
 void StorageBackendVm::writeCompactionCopy(File& log, const std::vector<PlacedFrame>& frames) const {
@@ -601,6 +675,8 @@ void StorageBackendVm::closeFiles(bool deleteLog) {
         }
     };
     attempt([this] { dropCompactionUnderWay(); });
+    // What a failed close of a replaced file left is of no file the box still has.
+    m_replacedLogClose.join();
     // Before anything else can open the box and rewrite its file.
     attempt([this] {
         if (m_commitLog) m_commitLog->leave(*this);

@@ -108,7 +108,11 @@ public:
     void compact(const std::vector<Frame*>& frames) override;
     // Off the box's thread through the commit log's runner, when it has one. The copy replaces
     // the log only when the box appended nothing meanwhile and the log named nothing of it: a
-    // record would give offsets in the old file.
+    // record would give offsets in the old file. A lazy box whose copy is worth an index has the
+    // copy's key index written and synced there too, beside the copy, and renamed in after it:
+    // the end of the compaction on the box's thread then waits for no disk. The replaced log's
+    // handles are closed there as well, since the last close of a file renamed over frees its
+    // blocks.
     bool compactsOffThread() const override;
     bool startCompaction(const std::vector<Frame*>& frames) override;
     bool endCompaction(const std::vector<Frame*>& frames) override;
@@ -162,7 +166,13 @@ public:
     void refuseAfterFailedSync();
 
 private:
-    void openLog();
+    // The handles of a log a compaction replaced, until they are closed.
+    struct ReplacedLog {
+        std::unique_ptr<File> read;
+        std::unique_ptr<File> write;
+    };
+    // Opens the log at its path and takes the new handles; the ones they replace, none at first.
+    ReplacedLog openLog();
     std::uint32_t crcSeed() const;
     void forgetKeyIndex();
     // Cuts the tail the load found damaged, or refuses a log under another key.
@@ -182,8 +192,17 @@ private:
     bool readyToCompact();
     // Only reads the log through `log` and writes the copy: it may run on another thread.
     void writeCompactionCopy(File& log, const std::vector<PlacedFrame>& frames) const;
-    // Renames the synced copy over the log and gives the frames their places in it.
-    void takeCompactionCopy(const std::vector<PlacedFrame>& frames);
+    // The keys of a lazy box's copy at their places in it, in no order, when the copy is long
+    // enough to keep an index of; none otherwise.
+    std::shared_ptr<KeyLoad> keysOfCopy(const std::vector<PlacedFrame>& frames) const;
+    // Only reads the copy and writes the index's temporary file: it may run on another thread. A
+    // failure is reported and lost, as an index is a cache; whether the index waits, synced.
+    bool writeKeyIndexOfCopy(KeyLoad keys, std::uint64_t copyLength, std::uint32_t seed) const;
+    // Renames the synced copy over the log, and the copy's synced key index over the index when
+    // `keyIndexBeside`, and gives the frames their places in the new log.
+    ReplacedLog takeCompactionCopy(const std::vector<PlacedFrame>& frames, bool keyIndexBeside);
+    // Removes what a compaction that is not taken left: the copy and the copy's index.
+    void dropCompactionCopy();
     // Before anything else changes the file: a compaction under way waits for its copy, which is dropped.
     void dropCompactionUnderWay();
     void closeFiles(bool deleteLog);
@@ -225,9 +244,13 @@ private:
     struct CompactionUnderWay {
         std::vector<PlacedFrame> frames;
         std::uint64_t changes;
+        // Set by the copy's thread before its wait ends: the copy's key index waits beside it.
+        std::shared_ptr<bool> keyIndexWritten;
     };
     std::optional<CompactionUnderWay> m_compacting;
     DiskWait m_compactionWait;
+    DiskWait m_replacedLogClose;  // the close of the handles of the log a compaction replaced
+    bool m_lazy = false;          // set by initializeLazy: the box keeps a key index
     // Counts the attempts to change the log's bytes or length, so that a sync waited for
     // elsewhere tells whether the file it synced is still the whole of it.
     std::uint64_t m_changes = 0;

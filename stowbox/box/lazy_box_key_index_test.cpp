@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "stowbox/backend/backend_manager.h"
@@ -540,6 +542,128 @@ TEST_F(LazyBoxKeyIndex, ClearingOrDeletingTheBoxTakesItsIndexWithIt) {
     Opened deleted = open();
     deleted.engine->deleteBoxFromDisk("bills");
     EXPECT_FALSE(std::filesystem::exists(index()));
+}
+
+// The waits a runner was handed, held until the test runs them on a thread of their own, as the
+// program runs each before its next step of the checkpoint ahead of need.
+class HeldWaits {
+public:
+    DiskWaitRunner runner() {
+        return [this](std::function<void()> wait) { m_waits.push_back(std::move(wait)); };
+    }
+    // Every wait handed so far, run on a thread of its own; how many there were.
+    std::size_t runOffThread() {
+        std::vector<std::function<void()>> waits = std::exchange(m_waits, {});
+        std::thread([&waits] {
+            for (const std::function<void()>& wait : waits) wait();
+        }).join();
+        return waits.size();
+    }
+
+private:
+    std::vector<std::function<void()>> m_waits;
+};
+
+class LazyBoxCompactionOffThread : public LazyBoxKeyIndex {
+protected:
+    // The box with the checkpoint ahead of need taken through `waits`, every key written three
+    // times in flushed batches, so that the commit log holds bytes of it and is past half full:
+    // the compaction the rule called for waits for its checkpoint.
+    Opened openWaitingForCompaction(HeldWaits& waits, std::shared_ptr<FaultInjectingFileSystem> fs) {
+        m_folder.clear();
+        m_expected.clear();
+        Opened opened = open(std::move(fs));
+        opened.engine->whenCheckpointAheadWanted([] {});
+        opened.engine->runDiskWaitsWith(waits.runner());
+        for (int round = 0; round < 3; ++round)
+            for (int n = 0; n < kKeys; ++n) {
+                put(*opened.box, n, round);
+                if (n % 10 == 9) opened.box->flush();
+            }
+        opened.box->flush();
+        return opened;
+    }
+    // Steps until none is left, the waits each hands run before the next; the syncs on the box's
+    // own thread of the step that took the compaction's copy, none when no step took one.
+    static std::optional<std::size_t> stepThrough(Opened& opened, HeldWaits& waits) {
+        const auto syncs = [&opened] { return opened.fs->count(Op::Sync) + opened.fs->count(Op::SyncDirectory); };
+        std::optional<std::size_t> ofTheEnd;
+        for (std::size_t steps = 0;; ++steps) {
+            EXPECT_LT(steps, 40u) << "the steps never end";
+            if (steps >= 40) break;
+            const std::size_t before = syncs();
+            const bool compacting = opened.box->impl()->deletedEntries() > 0;
+            if (!opened.engine->checkpointAheadStep()) break;
+            if (compacting && opened.box->impl()->deletedEntries() == 0) ofTheEnd = syncs() - before;
+            waits.runOffThread();
+        }
+        return ofTheEnd;
+    }
+};
+
+// The step that takes a lazy box's compacted copy waits for no disk on the box's thread: the
+// new log's key index is written and synced beside the copy on the runner's thread, and renamed
+// in after it, its folder synced with the log's rename. The box reopens from that index.
+TEST_F(LazyBoxCompactionOffThread, TheStepThatTakesTheCopySyncsNothingAndTheIndexDescribesTheNewLog) {
+    HeldWaits waits;
+    Opened opened = openWaitingForCompaction(waits, std::make_shared<FaultInjectingFileSystem>());
+    ASSERT_GT(opened.box->impl()->deletedEntries(), 60u) << "the compaction waits";
+    const std::uint64_t before = std::filesystem::file_size(log());
+
+    const std::optional<std::size_t> syncsOfTheEnd = stepThrough(opened, waits);
+    ASSERT_TRUE(syncsOfTheEnd.has_value()) << "no step took a copy";
+    EXPECT_EQ(*syncsOfTheEnd, 0u) << "the step that took the copy synced on the box's thread";
+    ASSERT_LT(std::filesystem::file_size(log()), before);
+    ASSERT_TRUE(std::filesystem::exists(index()));
+    EXPECT_EQ(indexedEnd(), std::filesystem::file_size(log())) << "the index is not of the new log";
+    EXPECT_FALSE(std::filesystem::exists(index() + ".new"));
+    EXPECT_EQ(contents(*opened.box), m_expected);
+    opened.box->impl()->close();
+    EXPECT_EQ(waits.runOffThread(), 0u);
+
+    Opened again = open();
+    EXPECT_LE(again.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+    EXPECT_EQ(again.box->impl()->deletedEntries(), 0u);
+    EXPECT_EQ(contents(*again.box), m_expected);
+}
+
+// A disk that fails at any write, sync or rename of those steps, the copy's and its index's on
+// the runner's thread among them, and a power cut after: the box opens with every flushed value,
+// from the old log or the new.
+TEST_F(LazyBoxCompactionOffThread, AFailureAtAnyStepThenAPowerCutLeavesEveryFlushedValue) {
+    const Op operations[] = {Op::Write, Op::Sync, Op::Rename, Op::SyncDirectory};
+    for (const Op operation : operations) {
+        for (std::size_t nth = 1;; ++nth) {
+            SCOPED_TRACE("operation " + std::to_string(int(operation)) + " #" + std::to_string(nth));
+            HeldWaits waits;
+            auto fs = std::make_shared<FaultInjectingFileSystem>();
+            std::size_t fired = 0;
+            {
+                Opened opened = openWaitingForCompaction(waits, fs);
+                fs->failNth(operation, nth, FaultInjectingFileSystem::Persistence::Persistent);
+                try {
+                    stepThrough(opened, waits);
+                } catch (const StowboxError&) {
+                    // A failed step ends them, as the program's do.
+                    waits.runOffThread();
+                }
+                fired = fs->faultsFired();
+                // The process ends here: nothing it would still do reaches the disk.
+                for (const Op op : operations)
+                    fs->failNth(op, 1, FaultInjectingFileSystem::Persistence::Persistent);
+                try {
+                    opened.box->impl()->close();
+                } catch (const StowboxError&) {
+                }
+                waits.runOffThread();
+            }
+            fs->clearFaults();
+            fs->cutAsAPowerCut();
+            Opened after = open();
+            EXPECT_EQ(contents(*after.box), m_expected);
+            if (fired == 0) break;
+        }
+    }
 }
 
 }  // namespace

@@ -269,8 +269,15 @@ std::optional<IndexedKeys> KeyIndexFile::read(FileSystem& fs, const KeyIndexPath
 
 void KeyIndexFile::write(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
                          std::uint32_t seed, const LazyKeyTable& table, std::size_t blockEntries) {
+    if (!writeTemporary(fs, paths, log, logLength, seed, table, blockEntries)) return;
+    takeTemporary(fs, paths);
+    fs.syncDirectory(paths.folder);
+}
+
+bool KeyIndexFile::writeTemporary(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
+                                  std::uint32_t seed, const LazyKeyTable& table, std::size_t blockEntries) {
     const std::optional<std::uint32_t> check = logCheck(log, logLength);
-    if (!check) return;  // the log is shorter than the frames say: no index describes it
+    if (!check) return false;  // the log is shorter than the frames say: no index describes it
     {
         const std::unique_ptr<File> file = fs.openForWrite(paths.temporary, FileSystem::WriteMode::Empty);
         const std::uint64_t count = table.size();
@@ -320,8 +327,11 @@ void KeyIndexFile::write(FileSystem& fs, const KeyIndexPaths& paths, File& log, 
         file->sync();
         file->close();
     }
+    return true;
+}
+
+void KeyIndexFile::takeTemporary(FileSystem& fs, const KeyIndexPaths& paths) {
     fs.rename(paths.temporary, paths.index);
-    fs.syncDirectory(paths.folder);
 }
 
 void KeyIndexFile::remove(FileSystem& fs, const KeyIndexPaths& paths) {

@@ -72,6 +72,14 @@ public:
     static void write(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
                       std::uint32_t seed, const LazyKeyTable& table,
                       std::size_t blockEntries = kBlockEntries);
+    // The same in two halves, for a writer that leaves the folder's sync to a later one of its
+    // own: the new index written to `paths.temporary` and synced, false when the log is shorter
+    // than the table's frames say (nothing is written then); and that file renamed over the
+    // index, which a crash before the folder is synced may find or not.
+    static bool writeTemporary(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
+                               std::uint32_t seed, const LazyKeyTable& table,
+                               std::size_t blockEntries = kBlockEntries);
+    static void takeTemporary(FileSystem& fs, const KeyIndexPaths& paths);
 
     // Removes the index, so that nothing reads it once the log changes under it.
     static void remove(FileSystem& fs, const KeyIndexPaths& paths);
