@@ -548,11 +548,13 @@ void CommitLog::checkpoint() {
         }
     }
     if (m_broken && m_file) {
-        m_file->close();
-        m_file.reset();
-        m_fs->remove(path());
+        // The handle goes with the file: while an armed log stays in the folder, disarm() writes
+        // its header through it.
+        if (m_fs->exists(path())) m_fs->remove(path());
         m_fs->syncDirectory(m_folder);
         m_armed = false;
+        m_file->close();
+        m_file.reset();
     }
     m_holding.clear();
     m_carried.clear();

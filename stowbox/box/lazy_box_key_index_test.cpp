@@ -566,16 +566,22 @@ private:
 
 class LazyBoxCompactionOffThread : public LazyBoxKeyIndex {
 protected:
-    // The box with the checkpoint ahead of need taken through `waits`, every key written three
-    // times in flushed batches, so that the commit log holds bytes of it and is past half full:
-    // the compaction the rule called for waits for its checkpoint.
+    // The box with the checkpoint ahead of need taken through `waits`: every key written once
+    // and the box closed, which keeps an index of that log, then twice more after the reopen in
+    // flushed batches, so that the commit log holds bytes of it and is past half full: the
+    // compaction the rule called for waits for its checkpoint.
     Opened openWaitingForCompaction(HeldWaits& waits, std::shared_ptr<FaultInjectingFileSystem> fs) {
         m_folder.clear();
         m_expected.clear();
+        {
+            Opened first = open(fs);
+            for (int n = 0; n < kKeys; ++n) put(*first.box, n, 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(index()));
         Opened opened = open(std::move(fs));
         opened.engine->whenCheckpointAheadWanted([] {});
         opened.engine->runDiskWaitsWith(waits.runner());
-        for (int round = 0; round < 3; ++round)
+        for (int round = 1; round < 3; ++round)
             for (int n = 0; n < kKeys; ++n) {
                 put(*opened.box, n, round);
                 if (n % 10 == 9) opened.box->flush();
@@ -664,6 +670,49 @@ TEST_F(LazyBoxCompactionOffThread, AFailureAtAnyStepThenAPowerCutLeavesEveryFlus
             if (fired == 0) break;
         }
     }
+}
+
+// The power going at any step of those, the copy's and its index's writes and syncs on the
+// runner's thread among them, and the folder then found with each of the renames and removals
+// since its last sync kept or lost: the log's rename without the index's, or the index's without
+// the log's. The box opens with every flushed value, from the old log or the new, whichever
+// index it finds beside it.
+TEST_F(LazyBoxCompactionOffThread, APowerCutAtAnyStepWithAnyOfItsRenamesLostLeavesEveryFlushedValue) {
+    std::size_t withRenamesPending = 0;
+    for (std::size_t at = 1;; ++at) {
+        SCOPED_TRACE("the power goes at operation " + std::to_string(at));
+        bool wentDuringTheSteps = false;
+        std::size_t outcomes = 1;
+        for (std::size_t outcome = 0; outcome < outcomes; ++outcome) {
+            SCOPED_TRACE("folder outcome " + std::to_string(outcome));
+            HeldWaits waits;
+            auto fs = std::make_shared<FaultInjectingFileSystem>();
+            {
+                Opened opened = openWaitingForCompaction(waits, fs);
+                fs->trackFolderChanges();
+                fs->loseThePowerAt(at);
+                try {
+                    stepThrough(opened, waits);
+                } catch (const StowboxError&) {
+                    waits.runOffThread();
+                }
+                wentDuringTheSteps = fs->faultsFired() > 0;
+                try {
+                    opened.box->impl()->close();
+                } catch (const StowboxError&) {
+                }
+                waits.runOffThread();
+                outcomes = fs->powerCutOutcomes();
+            }
+            fs->clearFaults();
+            fs->cutAsAPowerCut(outcome);
+            Opened after = open();
+            EXPECT_EQ(contents(*after.box), m_expected);
+        }
+        if (outcomes > 1) ++withRenamesPending;
+        if (!wentDuringTheSteps) break;
+    }
+    EXPECT_GT(withRenamesPending, 0u) << "no power cut found a rename the folder's sync had not made durable";
 }
 
 }  // namespace

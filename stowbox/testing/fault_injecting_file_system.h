@@ -27,6 +27,10 @@ public:
     // one write of the bytes it copies.
     void failNth(Operation operation, std::size_t nth, Persistence persistence = Persistence::Transient,
                  std::size_t tornBytes = 0);
+    // The nth operation from now on of any kind and every later one fail, as on a machine whose
+    // power went at that moment: nothing after it reaches the disk.
+    void loseThePowerAt(std::size_t nth);
+    // Ends the planned faults and a power loss.
     void clearFaults();
 
     // Operations of that kind seen so far, failed ones included.
@@ -44,6 +48,20 @@ public:
     // What a power cut leaves when the system had written back some of the unsynced bytes:
     // the file at `path` keeps its first `length` bytes, whatever was synced of it.
     void keepAtPowerCut(const std::string& path, std::uint64_t length);
+
+    // From now on every rename and removal is one a power cut may lose until its folder is synced
+    // (see powerCutOutcomes); off at first, since it keeps a link to each file they move aside.
+    // The paths must lie on one file system with the folder beside their own, where the links go.
+    void trackFolderChanges();
+    // The ways a power cut at this moment may leave the renames and removals since their folder's
+    // last sync: each is kept or lost, but none is kept without the earlier ones of the same
+    // names, as a journal keeps a change only with those it rests on. 1 when none is pending.
+    // A file made since is kept, under the name it was made with or moved to.
+    std::size_t powerCutOutcomes() const;
+    // cutAsAPowerCut() with the folder changes of `outcome` (below powerCutOutcomes()) kept and
+    // the others undone: a name a lost change took away names its file again, and a file a lost
+    // rename moved lies under its old name.
+    void cutAsAPowerCut(std::size_t outcome);
 
     std::unique_ptr<File> openForRead(const std::string& path) override;
     // Loads read through unfailed: the faults are the ones of writing.

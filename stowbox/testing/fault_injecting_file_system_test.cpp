@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/temp_folder.h"
 
@@ -98,6 +104,89 @@ TEST(FaultInjectingFileSystemTest, FailsSyncsTruncationsAndRenamesWithoutTouchin
     file->sync();
     fs.rename(folder.file("a"), folder.file("b"));
     EXPECT_TRUE(fs.exists(folder.file("b")));
+}
+
+// The files of a folder by name, each with its bytes.
+using Files = std::map<std::string, Bytes>;
+
+Files filesIn(const TempFolder& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        files[entry.path().filename().string()] = TempFolder::readBytes(entry.path().string());
+    return files;
+}
+
+// A power cut before the folder is synced may keep or lose each rename and removal, but never
+// one without an earlier change of the same name it rests on.
+TEST(FaultInjectingFileSystemTest, APowerCutKeepsEachFolderChangeSinceTheFolderSyncOrLosesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(FaultInjectingFileSystem&, const TempFolder&)> change;
+        std::set<Files> outcomes;
+    };
+    const Files synced{{"a", {1, 2}}, {"b", {3}}, {"c", {4}}};
+    const Case cases[] = {
+        {"a rename over a file and a removal of another, apart",
+         [](FaultInjectingFileSystem& fs, const TempFolder& folder) {
+             fs.rename(folder.file("a"), folder.file("b"));
+             fs.remove(folder.file("c"));
+         },
+         {{{"b", {1, 2}}},
+          {{"b", {1, 2}}, {"c", {4}}},
+          {{"a", {1, 2}}, {"b", {3}}},
+          synced}},
+        {"a rename, then one of the file it put down",
+         [](FaultInjectingFileSystem& fs, const TempFolder& folder) {
+             fs.rename(folder.file("a"), folder.file("b"));
+             fs.rename(folder.file("b"), folder.file("d"));
+         },
+         {{{"c", {4}}, {"d", {1, 2}}}, {{"b", {1, 2}}, {"c", {4}}}, synced}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<Files> found;
+        for (std::size_t outcome = 0;; ++outcome) {
+            TempFolder folder;
+            FaultInjectingFileSystem fs;
+            for (const auto& [name, bytes] : synced) {
+                auto file = fs.openForWrite(folder.file(name));
+                file->writeAt(0, bytes);
+                file->sync();
+            }
+            fs.syncDirectory(folder.path());
+            fs.trackFolderChanges();
+            c.change(fs, folder);
+            const std::size_t outcomes = fs.powerCutOutcomes();
+            fs.cutAsAPowerCut(outcome);
+            found.insert(filesIn(folder));
+            if (outcome + 1 == outcomes) break;
+        }
+        EXPECT_EQ(found, c.outcomes);
+    }
+}
+
+// A power cut after the folder's sync keeps the changes before it; one that goes at the nth
+// operation leaves nothing after it on the disk, not even a new file.
+TEST(FaultInjectingFileSystemTest, AFolderSyncKeepsItsChangesAndALostPowerFailsEveryLaterOperation) {
+    TempFolder folder;
+    FaultInjectingFileSystem fs;
+    auto file = fs.openForWrite(folder.file("a"));
+    file->writeAt(0, Bytes{1});
+    file->sync();
+    fs.trackFolderChanges();
+    fs.rename(folder.file("a"), folder.file("b"));
+    EXPECT_EQ(fs.powerCutOutcomes(), 2u);
+    fs.syncDirectory(folder.path());
+    EXPECT_EQ(fs.powerCutOutcomes(), 1u);
+
+    fs.loseThePowerAt(2);
+    file->writeAt(1, Bytes{2});
+    EXPECT_THROW(file->sync(), StowboxError);
+    EXPECT_THROW(file->writeAt(2, Bytes{3}), StowboxError);
+    EXPECT_THROW(fs.openForWrite(folder.file("c")), StowboxError);
+    EXPECT_EQ(fs.faultsFired(), 2u);
+    fs.cutAsAPowerCut();
+    EXPECT_EQ(filesIn(folder), (Files{{"b", {1}}}));
 }
 
 }  // namespace
