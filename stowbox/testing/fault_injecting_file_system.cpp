@@ -353,7 +353,8 @@ void FaultInjectingFileSystem::rename(const std::string& from, const std::string
     const std::lock_guard lock(m_state->mutex);
     if (m_state->failsNow(Operation::Rename)) raiseInjected("rename", from);
     std::optional<State::FolderChange> change;
-    if (m_state->tracksFolderChanges) {
+    // A rename of nothing fails below as the file system underneath fails it.
+    if (m_state->tracksFolderChanges && m_inner->exists(from)) {
         change = State::FolderChange{.folder = State::folderOf(from), .from = from, .to = to,
                                      .taken = m_state->linkTo(from), .replaced = std::nullopt};
         if (m_inner->exists(to)) change->replaced = m_state->linkTo(to);
