@@ -30,7 +30,8 @@
 // (see shop_after_update.h), whose look-ups and summaries are made again from every bill, the
 // movements' index from every movement and the recipe documents' index from every document, after
 // the window shows. It also tells how long each took, the longest freeze of the window from the
-// home showing until all stood, and the memory then. With --sale-during-making too, a restaurant's
+// home showing until all stood, the memory then, and how long a sync with nothing to send took
+// while they were still being made. With --sale-during-making too, a restaurant's
 // counter rings up and saves four dishes of its menu the moment the movements' and the recipe
 // documents' indexes start being made, and it tells how long the sale took and the longest freeze
 // meanwhile (the start's own figures then count that sale in).
@@ -187,6 +188,28 @@ void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
     figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallEndingAfterMs(from));
 }
 
+// A sync asked for now, as "Sync now" does: "<name>_ms" for how long it took, "<name>_message" for
+// what it said and "<name>_pushed" for whether it sent anything after all. A push that sends
+// anything moves the mark of the last push to its cut: the figure is one of a sync with nothing
+// to send only while it stays.
+void syncWithNothingToSend(bench::StartProbe& probe, Json& figures, const std::string& name) {
+    const auto lastPushMs = [] {
+        return settingInteger(StowboxDatabase::settingsBox().get(stowbox::Key("last_push_ms"))).value_or(0);
+    };
+    const std::int64_t pushedUpTo = lastPushMs();
+    bool synced = false;
+    figures[name + "_ms"] = timed([&] {
+        auto run = [&]() -> QCoro::Task<> {
+            const SyncResult result = co_await SyncService::instance().syncNow();
+            figures[name + "_message"] = result.message.toStdString();
+            synced = true;
+        };
+        auto task = run();
+        probe.runUntil([&] { return synced; }, 600'000);
+    });
+    figures[name + "_pushed"] = lastPushMs() != pushedUpTo;
+}
+
 // The main screens the counter is left alone on, by the key of their entry in the side navigation.
 struct IdleScreen {
     const char* entry;
@@ -261,6 +284,10 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         figures["rss_mib"] = bench::StartProbe::residentMiB();
         figures["peak_mib"] = bench::StartProbe::peakMiB();
         if (lookUps.started() || movementIndex.started() || recipeIndex.started()) {
+            // The start's own sync first, as a shopkeeper's "Sync now" waits for it.
+            probe.runUntil([] { return !SyncService::instance().running(); }, 600'000);
+            if (!(lookUps.ended() && movementIndex.ended() && recipeIndex.ended()))
+                syncWithNothingToSend(probe, figures, "sync_during_making");
             if (!probe.runUntil(
                     [&] { return lookUps.ended() && movementIndex.ended() && recipeIndex.ended(); }, 900'000))
                 fail("the one-time makings never ended");
@@ -318,23 +345,7 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
             });
         }
 
-        // A push that sends anything moves the mark of the last push to its cut: the figure is one
-        // of a sync with nothing to send only while it stays.
-        const auto lastPushMs = [] {
-            return settingInteger(StowboxDatabase::settingsBox().get(stowbox::Key("last_push_ms"))).value_or(0);
-        };
-        const std::int64_t pushedUpTo = lastPushMs();
-        bool synced = false;
-        figures["sync_ms"] = timed([&] {
-            auto run = [&]() -> QCoro::Task<> {
-                const SyncResult result = co_await SyncService::instance().syncNow();
-                figures["sync_message"] = result.message.toStdString();
-                synced = true;
-            };
-            auto task = run();
-            probe.runUntil([&] { return synced; }, 600'000);
-        });
-        figures["sync_pushed"] = lastPushMs() != pushedUpTo;
+        syncWithNothingToSend(probe, figures, "sync");
         figures["longest_freeze_ms_overall"] = probe.longestStallMs();
         if (idles) idleOnEachScreen(window, probe, restaurant, figures);
     }
@@ -504,11 +515,13 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             if (!afterUpdate) {
                 results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, serverKind, false, idles));
-                continue;
+            } else {
+                const bench::ShopAfterUpdate updated(shop);
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), serverKind,
+                                                sellsDuringTheMaking, idles));
             }
-            const bench::ShopAfterUpdate updated(shop);
-            results[name].push_back(
-                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), serverKind, sellsDuringTheMaking, idles));
+            // Each run's own figures, for their spread beside the medians below.
+            std::fprintf(stderr, "%s run %d: %s\n", named->name, run + 1, results[name].back().dump().c_str());
         }
     }
 
@@ -546,6 +559,7 @@ int main(int argc, char** argv) {
         {"recipe_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
         {"sale_during_making_ms", "a sale of four dishes while they are made, ms", "", true},
         {"sale_during_making_freeze_ms", "... the longest freeze meanwhile, ms", "< 100", true},
+        {"sync_during_making_ms", "a sync with nothing to send while they are made, ms", "< 200", true},
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
         {"peak_rebuilt_mib", "peak memory by then, MiB", "", true},
@@ -584,12 +598,18 @@ int main(int argc, char** argv) {
         const Json& last = results[QString::fromLatin1(named->name)].back();
         const std::string byMobile =
             last.contains("search_mobile_found") ? std::to_string(last.value("search_mobile_found", 0)) : "-";
-        const int pushes = int(std::count_if(results[QString::fromLatin1(named->name)].begin(),
-                                             results[QString::fromLatin1(named->name)].end(),
-                                             [](const Json& figures) { return figures.value("sync_pushed", false); }));
+        const std::vector<Json>& ofShop = results[QString::fromLatin1(named->name)];
+        const auto pushesOf = [&ofShop](const std::string& figure) {
+            return int(std::count_if(ofShop.begin(), ofShop.end(),
+                                     [&figure](const Json& figures) { return figures.value(figure, false); }));
+        };
         std::printf("%s: %d run(s); found by number %d, by mobile %s; the sync said \"%s\" and pushed in %d of them\n",
                     named->label, runs, last.value("search_number_found", 0), byMobile.c_str(),
-                    last.value("sync_message", std::string()).c_str(), pushes);
+                    last.value("sync_message", std::string()).c_str(), pushesOf("sync_pushed"));
+        if (last.contains("sync_during_making_message"))
+            std::printf("%s: the sync while the makings ran said \"%s\" and pushed in %d run(s)\n", named->label,
+                        last.value("sync_during_making_message", std::string()).c_str(),
+                        pushesOf("sync_during_making_pushed"));
     }
     return 0;
 }
