@@ -99,8 +99,8 @@ struct FaultInjectingFileSystem::State {
         };
         return names(a, b.from) || names(a, b.to);
     }
-    // The changes a power cut may keep, one bit each, every one first: each kept change keeps the
-    // earlier ones that share a name with it.
+    // The sets of changes a power cut may keep, a bit for each change, the set of all of them
+    // first: a kept change keeps the earlier ones that share a name with it.
     std::vector<std::uint32_t> outcomes() const {
         const std::size_t count = folderChanges.size();
         if (count > 16) throw std::runtime_error("Too many folder changes to try each outcome of");
