@@ -240,6 +240,28 @@ TEST_F(CommitLogTest, AFlushWhoseRecordCouldNotBeWrittenIsFoundAgainExactlyWhenI
     }
 }
 
+// A log broken by a record it could not write, whose removal then failed at the checkpoint after
+// its boxes synced their own files, keeps its handle for as long as its file stays: a close whose
+// checkpoint then fails to sync the folder still rewrites the log's header through it, where the
+// log had let go of its handle before the removal and that close crashed the program.
+TEST_F(CommitLogTest, ABrokenLogWhoseRemovalFailedLetsItsBoxesCloseAndKeepsEveryChangeWholeOrAbsent) {
+    auto shop = openShop();
+    shop->write("after", 2);
+    m_fs->failNth(Op::Write, 1);   // the record's
+    m_fs->failNth(Op::Remove, 1);  // the broken log's, at the checkpoint that follows
+    EXPECT_THROW(shop->flush(), StowboxError);
+    ASSERT_EQ(m_fs->faultsFired(), 2u);
+    m_fs->failNth(Op::SyncDirectory, 1, Persistence::Persistent);
+    shop.reset();
+    m_fs->clearFaults();
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+    const std::vector<bool> after = reopened.holding("after");
+    EXPECT_EQ(after, std::vector<bool>(3, after.front())) << "the change is in some boxes only";
+}
+
 // The system writes box files back when it likes: a power cut may leave in one box file the frames
 // of a change whose record never reached the disk, while the other box files lack them. The first
 // open after the system started again cuts them off, keeping them aside, so the change is in every
