@@ -185,6 +185,9 @@ void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
     });
     if (!billing.state().billCompleted)
         fail(("the sale was not saved: " + billing.state().error.value_or(QString())).toStdString().c_str());
+    // Apart too: the sale's own calls, or a turn of something else that held the loop meanwhile.
+    figures["sale_during_making_hold_ms"] = held;
+    figures["sale_during_making_stall_ms"] = probe.longestStallEndingAfterMs(from);
     figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallEndingAfterMs(from));
 }
 
@@ -559,6 +562,8 @@ int main(int argc, char** argv) {
         {"recipe_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
         {"sale_during_making_ms", "a sale of four dishes while they are made, ms", "", true},
         {"sale_during_making_freeze_ms", "... the longest freeze meanwhile, ms", "< 100", true},
+        {"sale_during_making_hold_ms", "... of it the sale's own calls, ms", "", true},
+        {"sale_during_making_stall_ms", "... and the event loop's longest stall, ms", "", true},
         {"sync_during_making_ms", "a sync with nothing to send while they are made, ms", "< 200", true},
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
