@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -14,6 +15,11 @@ namespace morvane {
 namespace {
 
 QString trimmedLower(const QString& text) { return text.trimmed().toLower(); }
+// Whether the text trims to nothing, without the trimmed copy: a sale asks it of every recipe of
+// the menu, and nearly all of them hold no modifier key.
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
 double perYield(double qty, double yieldQty) { return qty / (yieldQty > 0 ? yieldQty : 1.0); }
 
 // The words that, right before a key, say the line goes without it.
@@ -105,7 +111,7 @@ QList<RecipePick> RecipeEngine::selectForSale(const QString& menuItemId, const Q
     for (const RecipeDoc& recipe : recipes) {
         // The menu item first: it rules out nearly every recipe of the menu without a trimmed copy.
         if (recipe.menuItemId != menuItemId || recipe.status != RecipeStatus::active ||
-            recipe.recipeType == RecipeType::preparation || !recipe.modifierKey.trimmed().isEmpty())
+            recipe.recipeType == RecipeType::preparation || !isBlank(recipe.modifierKey))
             continue;
         const QString variant = recipe.variantKey.trimmed();
         if (variant.isEmpty()) {
@@ -122,8 +128,7 @@ QList<RecipePick> RecipeEngine::selectForSale(const QString& menuItemId, const Q
         if (version) picks.append({*base, *version});
     }
     for (const RecipeDoc& recipe : recipes) {
-        if (!recipe.explodesOnSale() || recipe.modifierKey.trimmed().isEmpty() ||
-            !noteHasKey(note, recipe.modifierKey.trimmed()))
+        if (!recipe.explodesOnSale() || isBlank(recipe.modifierKey) || !noteHasKey(note, recipe.modifierKey.trimmed()))
             continue;
         if (!recipe.menuItemId.isEmpty() && recipe.menuItemId != menuItemId) continue;
         if (const std::optional<RecipeVersion> version = recipe.activeVersion()) picks.append({recipe, *version});
