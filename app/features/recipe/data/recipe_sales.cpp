@@ -309,7 +309,9 @@ private:
         for (const QString& warning : explosion.warnings) warnings.push_back(rj::str(warning));
         const std::optional<IngredientSnap> product = m_ingredient(item);
         // Filled key by key, in the stored order: a braced list builds every pair as an array first.
-        Json doc = Json::object();
+        // Room for its 14 keys and the 7 the store adds as it writes it, so that no growth copies
+        // the items and the snapshot.
+        Json doc = rj::objectWithRoom(21);
         doc["id"] = rj::str(newId());
         doc["sourceType"] = "SALE";
         doc["sourceId"] = rj::str(m_bill);

@@ -584,7 +584,7 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
 Json RecipeStore::auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const {
     const std::int64_t now = m_clock.nowMs();
     // Filled key by key, in the stored order: every posting of a sale writes one.
-    Json entry = Json::object();
+    Json entry = rj::objectWithRoom(10);
     entry["kind"] = "audit";
     entry["id"] = rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces));
     entry["action"] = rj::str(recipeAuditActionName(action));

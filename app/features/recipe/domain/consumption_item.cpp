@@ -18,7 +18,7 @@ ConsumptionItem ConsumptionItem::fromJson(const nlohmann::ordered_json& json) {
 }
 
 nlohmann::ordered_json ConsumptionItem::toJson() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    nlohmann::ordered_json json = recipe_json::objectWithRoom(5);
     json["ingredientId"] = str(ingredientId);
     json["qty"] = qty;
     json["unit"] = str(unit);

@@ -8,7 +8,7 @@ nlohmann::ordered_json ExplosionSnapshot::toJson() const {
     using recipe_json::str;
     // Filled key by key: a braced list builds every pair as an array of two first, and a sale
     // writes one of these for each ingredient line of each dish.
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    nlohmann::ordered_json json = recipe_json::objectWithRoom(6);
     json["ingredientId"] = str(ingredientId);
     json["quantity"] = quantity;
     json["unit"] = str(unit);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane::recipe_json {
@@ -39,6 +40,14 @@ nlohmann::ordered_json array(const QList<Record>& items) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const Record& item : items) out.push_back(item.toJson());
     return out;
+}
+
+// An empty object with room for `keys` keys. An object filled key by key grows its list of pairs,
+// and as a pair's key cannot be moved, each growth copies every value it holds, arrays and all.
+inline nlohmann::ordered_json objectWithRoom(std::size_t keys) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(keys);
+    return object;
 }
 
 // A text as the JSON string the documents store.
