@@ -134,8 +134,10 @@ std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::movementsB
 }
 
 std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& product, const SaleStockLine& line) const {
-    if (m_services.recipes.hasSaleRecipe(line.productId, line.note)) return {};
     std::vector<RecipeUse> uses = product.recipeUses();
+    // A product without ingredients of its own posts none whatever the recipes say: the menu's
+    // recipes are looked through only for one that lists some.
+    if (uses.empty() || m_services.recipes.hasSaleRecipe(line.productId, line.note)) return {};
     std::erase_if(uses, [&](const RecipeUse& use) { return use.productId == line.productId; });
     return uses;
 }

@@ -34,9 +34,10 @@ protected:
     }
 
     // The movements in text order: those of one change share their time.
-    QStringList ledger() const {
+    QStringList ledger() const { return ledgerOf(shop); }
+    static QStringList ledgerOf(const test::StockTestShop& of) {
         QStringList lines;
-        for (const StockMovement& each : shop.movements())
+        for (const StockMovement& each : of.movements())
             lines.append(QStringLiteral("%1 %2 %3 %4 %5")
                              .arg(each.typeName(), each.productId, shortestNumberText(each.quantity),
                                   each.referenceNo, each.note));
@@ -185,6 +186,52 @@ TEST_F(SaleStockTest, SimpleIngredientsLeaveWithTheItemAndComeBackWithIt) {
     shop.recipes.posted[{"B-5", "roti"}] = 5;
     ASSERT_TRUE(shop.repository().restoreSale("B-5", {line("roti", 5)}).has_value());
     EXPECT_DOUBLE_EQ(shop.product("flour").stock, 10);
+}
+
+// A dish whose line note picks a sale recipe leaves its ingredients to the recipe poster, whether
+// or not the product lists ingredients of its own; only a product without such a recipe posts them.
+TEST_F(SaleStockTest, AProductsOwnIngredientsLeaveWithItOnlyWhereNoSaleRecipeIsPickedForTheLine) {
+    struct Case {
+        const char* name;
+        const char* productId;
+        bool saleRecipeForLarge;
+        QStringList sold;      // the ledger after the sale of one "Large"
+        double flourAfterSale;
+        QStringList restored;  // the ledger's rows the void of that sale added
+    };
+    const Case cases[] = {
+        {"ingredients of its own, no recipe", "roti", false,
+         {"sale flour 0.2 B-1 Ingredient for roti", "sale roti 1.0 B-1 POS sale"}, 9.8,
+         {"saleVoid flour 0.2 B-1 Ingredient restored for roti", "saleVoid roti 1.0 B-1 Voided bill \u2014 stock restored"}},
+        {"ingredients of its own and a recipe for the note", "roti", true, {"sale roti 1.0 B-1 POS sale"}, 10,
+         {"saleVoid roti 1.0 B-1 Voided bill \u2014 stock restored"}},
+        {"no ingredients, a recipe for the note, none in stock", "dal", true, {"sale dal 1.0 B-1 POS sale"}, 10,
+         {"saleVoid dal 1.0 B-1 Voided bill \u2014 stock restored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StockTestShop fresh;
+        fresh.store(test::StockTestShop::productOf("flour", 10, 40));
+        Product roti = test::StockTestShop::productOf("roti", 100, 3);
+        roti.recipeJson = Product::encodeRecipe({{"flour", 0.2}});
+        fresh.store(roti);
+        fresh.store(test::StockTestShop::productOf("dal", 0, 30));
+        if (c.saleRecipeForLarge) fresh.recipes.saleRecipes.insert({c.productId, "Large"});
+        const QList<SaleStockLine> lines{{.productId = c.productId, .quantity = 1, .note = "Large"}};
+
+        const auto validated = fresh.repository().validateSale(false, lines);
+        ASSERT_TRUE(validated.has_value()) << validated.error().message.toStdString();
+        const auto applied = fresh.repository().applySale(false, "B-1", lines);
+        ASSERT_TRUE(applied.has_value()) << applied.error().message.toStdString();
+        EXPECT_EQ(ledgerOf(fresh), c.sold);
+        EXPECT_DOUBLE_EQ(fresh.product("flour").stock, c.flourAfterSale);
+
+        ASSERT_TRUE(fresh.repository().restoreSale("B-1", lines).has_value());
+        QStringList added = ledgerOf(fresh);
+        for (const QString& row : c.sold) added.removeOne(row);
+        EXPECT_EQ(added, c.restored);
+        EXPECT_DOUBLE_EQ(fresh.product("flour").stock, 10);
+    }
 }
 
 TEST_F(SaleStockTest, ARestoreBringsBatchesBackAtTheProductsCostAndSkipsEmptyLines) {
