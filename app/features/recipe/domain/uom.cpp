@@ -1,6 +1,7 @@
 // Units of measure.
 #include "features/recipe/domain/uom.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -50,18 +51,58 @@ Family familyOfCanonical(const QString& canonical) {
     return row ? row->family : Family::none;
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x80; });
+}
+
+// Whether ASCII `word` lower-cased reads `alias`, without a lower-cased copy.
+bool readsAsAlias(QStringView word, const char* alias) {
+    std::size_t i = 0;
+    for (const QChar unit : word) {
+        const char16_t c = unit.unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (alias[i] == '\0' || char16_t(static_cast<unsigned char>(alias[i])) != lower) return false;
+        ++i;
+    }
+    return alias[i] == '\0';
+}
+
+// The row one of whose aliases `matches`.
+template <class Matches>
+const UnitRow* rowWithAlias(Matches matches) {
+    for (const UnitRow& row : unitRows())
+        for (const char* alias : row.aliases)
+            if (alias && matches(alias)) return &row;
+    return nullptr;
+}
+
+// The row of a unit text, its word trimmed and lower-cased; null for a word outside the table. A
+// recipe's ingredient lines are converted with every dish sold, mostly in plain ASCII units, which
+// are matched in place.
+const UnitRow* rowOfUnit(const QString& unit) {
+    const QStringView word = QStringView(unit).trimmed();
+    if (isAscii(word)) return rowWithAlias([word](const char* alias) { return readsAsAlias(word, alias); });
+    const QString lowered = unit.trimmed().toLower();
+    return rowWithAlias([&lowered](const char* alias) { return lowered == QLatin1String(alias); });
+}
+
+// The row's canonical word, made once.
+const QString& canonicalText(const UnitRow& row) {
+    static const std::array<QString, 12> texts = [] {
+        std::array<QString, 12> made;
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = QLatin1String(unitRows()[i].canonical);
+        return made;
+    }();
+    return texts[std::size_t(&row - unitRows().data())];
+}
+
 double roundHalfAway(double value, double scale) { return std::round(value * scale) / scale; }
 
 }  // namespace
 
 QString Uom::canon(const QString& unit) {
-    const QString word = unit.trimmed().toLower();
-    for (const UnitRow& row : unitRows()) {
-        for (const char* alias : row.aliases) {
-            if (alias && word == QLatin1String(alias)) return QLatin1String(row.canonical);
-        }
-    }
-    return word;
+    if (const UnitRow* row = rowOfUnit(unit)) return canonicalText(*row);
+    return unit.trimmed().toLower();
 }
 
 std::optional<QString> Uom::familyOf(const QString& unit) {
@@ -81,12 +122,14 @@ std::optional<double> Uom::toBase(const QString& unit, double quantity) {
 }
 
 std::optional<double> Uom::convert(const QString& from, const QString& to, double quantity) {
-    const QString fromUnit = canon(from);
-    const QString toUnit = canon(to);
-    if (fromUnit == toUnit) return quantity;
-    const Family family = familyOfCanonical(fromUnit);
-    if (family == Family::none || family != familyOfCanonical(toUnit)) return std::nullopt;
-    return *toBase(fromUnit, quantity) / *toBase(toUnit, 1.0);
+    const UnitRow* fromRow = rowOfUnit(from);
+    const UnitRow* toRow = rowOfUnit(to);
+    // A word outside the table is its own canonical form, which no word of the table is.
+    if (!fromRow && !toRow) return canon(from) == canon(to) ? std::optional(quantity) : std::nullopt;
+    if (fromRow == toRow) return quantity;
+    if (!fromRow || !toRow || fromRow->family == Family::none || fromRow->family != toRow->family)
+        return std::nullopt;
+    return quantity * fromRow->multiplier / fromRow->divisor / (1.0 * toRow->multiplier / toRow->divisor);
 }
 
 double Uom::roundQty(double quantity) {

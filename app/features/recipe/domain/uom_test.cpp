@@ -22,6 +22,7 @@ TEST(Uom, CanonicalWordsAndFamilies) {
         {"pack", "packet", std::nullopt},          {"packet", "packet", std::nullopt},
         {"Cup", "cup", std::nullopt},              {"", "", std::nullopt},
         {"kilos", "kilos", std::nullopt},          {"grams ", "g", QStringLiteral("weight")},
+        {"\u212Ag", "kg", QStringLiteral("weight")}, {" Kilo\u00c9 ", "kilo\u00e9", std::nullopt},
     };
     for (const Case& c : cases) {
         const QString unit = QString::fromUtf8(c.unit);
@@ -47,6 +48,10 @@ TEST(Uom, ToBaseAndConvert) {
         {"dozen", "pcs", 2, 24},        {"mg", "g", 1500, 1.5},      {"Kgs", "grams", 1.25, 1250},
         {"g", "ml", 100, std::nullopt}, {"cup", "g", 2, std::nullopt}, {"cup", "Cup", 2, 2},
         {"bottle", "box", 1, std::nullopt}, {"pkt", "packet", 3, 3}, {"portion", "pcs", 1, std::nullopt},
+        // Trimmed and lower-cased as the canonical words are, beyond ASCII too: a no-break space
+        // trims, the Kelvin sign lower-cases to "k".
+        {"\u00a0KG\u00a0", "g", 2, 2000}, {"\u212Ag", "gm", 1, 1000},  {"kilos", " KILOS", 3, 3},
+        {"kilos", "kg", 1, std::nullopt},  {"", "", 4, 4},              {"gramsx", "g", 1, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Uom::convert(QString::fromUtf8(c.from), QString::fromUtf8(c.to), c.quantity), c.result)
