@@ -245,6 +245,8 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
     StockChange& change, bool allowOversell, const QString& billNo, const QString& billId,
     const QList<SaleStockLine>& lines) const {
     if (!allowOversell) checkSale(change, lines);
+    // One text for every line's movement, shared rather than made again for each.
+    const QString saleNote = movement_notes::kSale.toString();
     PostedSale sale;
     // A movement a line at least, so the list is not moved as it grows.
     sale.posted.reserve(std::size_t(lines.size()));
@@ -265,7 +267,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
                                               .quantity = line.quantity,
                                               .referenceNo = billNo,
                                               .billId = billId,
-                                              .note = movement_notes::kSale.toString(),
+                                              .note = saleNote,
                                               .lotId = line.preferredLotId},
                                              allowOversell || recipeBacked(line)));
         sale.snaps[line.productId] = ConsumedLotSnap::of(sale.posted.back().consumption.value_or(LotConsumption{}));
