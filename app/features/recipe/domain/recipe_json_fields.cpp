@@ -1,6 +1,8 @@
 // Lenient reading of the recipe documents' keys.
 #include "features/recipe/domain/recipe_json_fields.h"
 
+#include <string_view>
+
 #include "core/utils/json_text.h"
 
 namespace morvane::recipe_json {
@@ -9,9 +11,12 @@ namespace {
 
 const nlohmann::ordered_json* valueAt(const nlohmann::ordered_json& doc, const char* key) {
     if (!doc.is_object()) return nullptr;
-    const auto found = doc.find(key);
-    if (found == doc.end() || found->is_null()) return nullptr;
-    return &*found;
+    // An object keeps its keys in order, searched one by one: a key of another length is passed
+    // by without a look at its bytes, as most are in a consumption document read for every dish.
+    const std::string_view wanted(key);
+    for (const auto& [name, value] : doc.get_ref<const nlohmann::ordered_json::object_t&>())
+        if (name.size() == wanted.size() && name == wanted) return value.is_null() ? nullptr : &value;
+    return nullptr;
 }
 
 }  // namespace
