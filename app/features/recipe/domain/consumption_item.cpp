@@ -19,11 +19,11 @@ ConsumptionItem ConsumptionItem::fromJson(const nlohmann::ordered_json& json) {
 
 nlohmann::ordered_json ConsumptionItem::toJson() const {
     nlohmann::ordered_json json = recipe_json::objectWithRoom(5);
-    json["ingredientId"] = str(ingredientId);
-    json["qty"] = qty;
-    json["unit"] = str(unit);
-    json["unitCost"] = unitCost;
-    json["cost"] = cost;
+    addNewKey(json, "ingredientId", str(ingredientId));
+    addNewKey(json, "qty", qty);
+    addNewKey(json, "unit", str(unit));
+    addNewKey(json, "unitCost", unitCost);
+    addNewKey(json, "cost", cost);
     return json;
 }
 

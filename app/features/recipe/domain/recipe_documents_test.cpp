@@ -102,6 +102,11 @@ TEST(RecipeDocuments, WritesEveryKindInTableOrder) {
     EXPECT_EQ(line.toJson().dump(),
               R"({"ingredientId":"sugar","quantity":20.0,"unit":"g","wastagePercent":2.5,)"
               R"("stockUnit":"kg","menuScale":3.0})");
+    // And each ingredient it takes out, with its cost.
+    const ConsumptionItem item{.ingredientId = "sugar", .qty = 0.06, .unit = "kg", .unitCost = 250, .cost = 15};
+    EXPECT_EQ(item.toJson().dump(), R"({"ingredientId":"sugar","qty":0.06,"unit":"kg","unitCost":250.0,"cost":15.0})");
+    const ConsumptionItem named{.ingredientId = "चीनी", .qty = 1, .unit = "किलो"};
+    EXPECT_EQ(named.toJson().dump(), R"({"ingredientId":"चीनी","qty":1.0,"unit":"किलो","unitCost":0.0,"cost":0.0})");
 }
 
 TEST(RecipeDocuments, PicksVersionsAndCopies) {

@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+
+#include "core/utils/utf8_text.h"
 
 namespace morvane::recipe_json {
 
@@ -50,7 +53,14 @@ inline nlohmann::ordered_json objectWithRoom(std::size_t keys) {
     return object;
 }
 
-// A text as the JSON string the documents store.
-inline nlohmann::ordered_json str(const QString& value) { return value.toStdString(); }
+// Adds `key` to `object`, which holds no such key yet, after its others: what `object[key] = value`
+// writes, without that search of every key before it.
+inline void addNewKey(nlohmann::ordered_json& object, const char* key, nlohmann::ordered_json value) {
+    object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(key, std::move(value));
+}
+
+// A text as the JSON string the documents store: its UTF-8 made once, where toStdString makes it
+// in a byte array first and copies it.
+inline nlohmann::ordered_json str(const QString& value) { return utf8Of(value); }
 
 }  // namespace morvane::recipe_json
