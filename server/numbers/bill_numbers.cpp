@@ -63,6 +63,13 @@ bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string&
                 .empty();
 }
 
+SqlStatement claimForNewBillQuery(std::int64_t shopId, const std::string& billNo, const std::string& billId) {
+    return {"UPDATE bill_numbers SET bill_id = ?, released = 0 WHERE shop_id = ? AND bill_no = ? AND bill_id IS NULL "
+            "AND NOT EXISTS (SELECT 1 FROM bill_numbers held WHERE held.shop_id = ? AND held.bill_id = ?) "
+            "AND NOT EXISTS (SELECT 1 FROM records r WHERE r.shop_id = ? AND r.entity = 'bill' AND r.id = ?) RETURNING bill_no",
+            {billId, shopId, billNo, shopId, billId, shopId, billId}};
+}
+
 SqlStatement numberOfBillQuery(std::int64_t shopId, const std::string& billId) {
     return {"SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND bill_id = ?", {shopId, billId}};
 }

@@ -25,6 +25,9 @@ std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::s
 // the number was handed out by this shop's series and no other bill holds it; false (and nothing
 // changed) otherwise, and the bill then needs a number of its own.
 bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId);
+// The same claim as a statement sent with others before the bill is weighed: it claims `billNo`
+// only for a bill the shop has not stored and that holds no number, and answers a row when it did.
+SqlStatement claimForNewBillQuery(std::int64_t shopId, const std::string& billNo, const std::string& billId);
 
 // The number the shop's bill `billId` holds, if any.
 std::optional<std::string> numberOfBill(SqlConnection& sql, std::int64_t shopId, const std::string& billId);

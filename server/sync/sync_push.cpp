@@ -109,10 +109,13 @@ bool isProvisional(std::string number) {
 }
 
 // The records of a push whose stored copies are read ahead, kind by kind in the order they are
-// written: every kind but the movements, a new one of which is written without a look.
+// written: every kind but the movements, a new one of which is written without a look. A new
+// bill's number from the series is claimed with the reads, for a bill that turns out stored or
+// numbered already claims nothing; the claim waited for a trip of its own.
 struct ReadAhead {
     std::string entity;
     std::vector<std::string> ids;
+    std::vector<std::pair<std::string, std::string>> claims;  // bill id → the number its first copy came with
 };
 
 std::vector<ReadAhead> readsAheadOf(const Json& body) {
@@ -120,11 +123,16 @@ std::vector<ReadAhead> readsAheadOf(const Json& body) {
     for (const RecordKind& kind : recordKinds()) {
         const auto list = body.find(kind.listKey);
         if (std::string_view(kind.entity) == "stock" || list == body.end() || !list->is_array()) continue;
-        ReadAhead read{kind.entity, {}};
+        ReadAhead read{kind.entity, {}, {}};
         std::set<std::string> listed;  // an id sent twice is read once
         for (const Json& record : *list)
             if (record.is_object())
-                if (std::string id = jsonText(record, "id"); !id.empty() && listed.insert(id).second) read.ids.push_back(std::move(id));
+                if (std::string id = jsonText(record, "id"); !id.empty() && listed.insert(id).second) {
+                    const std::string number = jsonText(record, "bill_no");
+                    if (read.entity == "bill" && !marksDeletion(record) && !number.empty() && !isProvisional(number))
+                        read.claims.emplace_back(id, number);
+                    read.ids.push_back(std::move(id));
+                }
         if (!read.ids.empty()) reads.push_back(std::move(read));
     }
     return reads;
@@ -153,8 +161,9 @@ public:
                 copies.emplace(id, copy == found.end() ? std::nullopt : std::optional(std::move(copy->second)));
                 if (copy != found.end()) found.erase(copy);
             }
-            if (read.entity == "bill")
-                for (const std::string& id : read.ids) m_billNumbers.emplace(id, numberIn(rows.at(next++)));
+            if (read.entity != "bill") continue;
+            for (const std::string& id : read.ids) m_billNumbers.emplace(id, numberIn(rows.at(next++)));
+            for (const auto& [id, number] : read.claims) m_claimedAhead.emplace(id, !rows.at(next++).empty());
         }
     }
 
@@ -326,9 +335,19 @@ private:
 
     void rename(const std::string& id, const std::string& to) { m_renames.push_back({{"id", id}, {"to", to}}); }
 
+    // Whether `number` is now the bill's: claimed with the reads for a bill not stored, which holds
+    // none, else claimed here.
+    bool claimed(const std::string& id, const std::string& number, bool stored) {
+        const auto ahead = m_claimedAhead.find(id);
+        if (ahead == m_claimedAhead.end()) return claimBillNumber(m_sql, m_shop, number, id);
+        const bool claimedAhead = ahead->second;
+        m_claimedAhead.erase(ahead);
+        return stored ? claimBillNumber(m_sql, m_shop, number, id) : claimedAhead;
+    }
+
     // The bill's number of the shop's series: the one it holds already, else the one it came
     // with when the series handed that out and no other bill holds it, else the next.
-    void numberBill(const std::string& id, Json& payload) {
+    void numberBill(const std::string& id, Json& payload, bool stored) {
         const std::string sent = jsonText(payload, "bill_no");
         std::optional<std::string> number;
         if (const auto known = m_billNumbers.find(id); known != m_billNumbers.end()) {
@@ -337,7 +356,7 @@ private:
         } else {
             number = numberOfBill(m_sql, m_shop, id);
         }
-        if (!number && !sent.empty() && !isProvisional(sent) && claimBillNumber(m_sql, m_shop, sent, id)) number = sent;
+        if (!number && !sent.empty() && !isProvisional(sent) && claimed(id, sent, stored)) number = sent;
         if (!number && (sent.empty() || sent.find('/') == std::string::npos) && !isProvisional(sent)) return;
         if (!number) {
             const std::int64_t madeMs = jsonInteger(payload, "created_at_ms");
@@ -377,8 +396,8 @@ private:
         return storedRecordIn(entity, id, read[0]);
     }
 
-    // A push's new movements are written together, and their sales move the stock together: two
-    // round trips to the database for a bill's lines, where each line took two. A movement sent
+    // A push's new movements are written together, and their sales move the stock together: one
+    // round trip to the database for a bill's lines, where each line took two. A movement sent
     // again or removed is weighed as every other record is, after the new ones about it.
     void writeMovements(const RecordKind& kind, const Json& list) {
         std::vector<const Json*> run;  // new ones, as far as the push says
@@ -395,9 +414,12 @@ private:
         writeNewMovements(kind, run);
     }
 
+    // The sales of products no other movement of `run` touches go with the movements' inserts, in
+    // the same trip, as if each movement were new; the sale of one that was stored already is put
+    // back after. The rest move the stock one by one in their order, as each may see the one before.
     void writeNewMovements(const RecordKind& kind, const std::vector<const Json*>& run) {
         if (run.empty()) return;
-        std::vector<SqlStatement> inserts;
+        std::vector<SqlStatement> statements;
         for (std::size_t first = 0; first < run.size(); first += kRowsAStatement) {
             const std::size_t rows = std::min(kRowsAStatement, run.size() - first);
             SqlStatement insert{insertNewRecords(rows), {}};
@@ -408,63 +430,61 @@ private:
                     putValues("stock", jsonText(incoming, "id"), 1, stamp, false, storedPayload(incoming, stamp), stamp == stampOf(incoming));
                 insert.params.insert(insert.params.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
             }
-            inserts.push_back(std::move(insert));
+            statements.push_back(std::move(insert));
         }
-        std::set<std::string> inserted;
-        for (const SqlRows& rows : m_sql.execAll(inserts))
-            for (const SqlRow& row : rows) inserted.insert(row.text(0));
-        std::vector<const Json*> written;
-        std::vector<const Json*> sentAgain;
-        for (const Json* incoming : run) {
-            // The first of an id sent twice was written; the next meets it stored.
-            if (!inserted.erase(jsonText(*incoming, "id"))) {
-                sentAgain.push_back(incoming);
-                continue;
-            }
-            noteVersion("stock", jsonText(*incoming, "id"), 1);
-            written.push_back(incoming);
-        }
-        moveStockOf(written);
-        for (const Json* incoming : sentAgain) writeRecord(kind, *incoming);
-    }
-
-    // The stock moved by each new movement. The sales of products no other of these movements
-    // touches go together; the rest, one by one in their order, as each may see the one before.
-    void moveStockOf(const std::vector<const Json*>& movements) {
+        const std::size_t inserts = statements.size();
         std::map<std::string, int> times;  // product id → movements of it here
-        for (const Json* movement : movements) ++times[jsonText(*movement, "product_id")];
+        for (const Json* movement : run) ++times[jsonText(*movement, "product_id")];
         std::vector<std::pair<const Json*, double>> together;  // with its change of stock
         std::vector<const Json*> oneByOne;
-        for (const Json* movement : movements) {
-            const std::string product = jsonText(*movement, "product_id");
+        for (const Json* movement : run) {
             const double delta = deltaOf(*movement);
-            if (delta < 0 && times[product] == 1)
+            if (delta < 0 && times[jsonText(*movement, "product_id")] == 1)
                 together.emplace_back(movement, delta);
             else
                 oneByOne.push_back(movement);
         }
-        std::vector<SqlStatement> sales;
         for (std::size_t first = 0; first < together.size(); first += kRowsAStatement) {
             const std::size_t rows = std::min(kRowsAStatement, together.size() - first);
             SqlStatement sale{salesThatKeepStock(rows), {}};
             for (std::size_t i = first; i < first + rows; ++i)
                 sale.params.insert(sale.params.end(), {jsonText(*together[i].first, "product_id"), together[i].second});
             sale.params.push_back(m_shop);
-            sales.push_back(std::move(sale));
+            statements.push_back(std::move(sale));
         }
+        const std::vector<SqlRows> results = m_sql.execAll(statements);
+        std::set<std::string> inserted;
+        for (std::size_t n = 0; n < inserts; ++n)
+            for (const SqlRow& row : results[n]) inserted.insert(row.text(0));
         std::map<std::string, double> sold;  // product id → its stock after the sale
-        for (const SqlRows& rows : m_sql.execAll(sales))
-            for (const SqlRow& row : rows) sold[row.text(0)] = row.real(1);
+        for (std::size_t n = inserts; n < results.size(); ++n)
+            for (const SqlRow& row : results[n]) sold[row.text(0)] = row.real(1);
+
+        // The first of an id sent twice was written; the next meets it stored.
+        std::vector<const Json*> sentAgain;
+        for (const Json* incoming : run) {
+            if (inserted.erase(jsonText(*incoming, "id")))
+                noteVersion("stock", jsonText(*incoming, "id"), 1);
+            else
+                sentAgain.push_back(incoming);
+        }
+        const auto written = [&sentAgain](const Json* movement) { return std::ranges::find(sentAgain, movement) == sentAgain.end(); };
         for (const auto& [movement, delta] : together) {
             const std::string product = jsonText(*movement, "product_id");
             const auto moved = sold.find(product);
+            if (!written(movement)) {
+                if (moved != sold.end()) addStock(product, -delta, false);  // counted when it first came
+                continue;
+            }
             if (moved != sold.end()) m_countAfterPush[product] = moved->second;
             m_pushedStock[product] += moved == sold.end() ? moveStockPast(product, delta, *movement) : delta;
         }
         for (const Json* movement : oneByOne) {
+            if (!written(movement)) continue;
             const std::string product = jsonText(*movement, "product_id");
             m_pushedStock[product] += moveStock(product, deltaOf(*movement), *movement);
         }
+        for (const Json* incoming : sentAgain) writeRecord(kind, *incoming);
     }
 
     void writeRecord(const RecordKind& kind, const Json& incoming) {
@@ -499,7 +519,7 @@ private:
             return;
         }
         Json payload = storedPayload(incoming, stamp);
-        if (entity == "bill" && !deleting) numberBill(id, payload);
+        if (entity == "bill" && !deleting) numberBill(id, payload, stored.has_value());
         if (entity == "product") {
             // A product new to the server brings its stock, movements so far counted in; from then on
             // the server counts the movements.
@@ -585,6 +605,7 @@ private:
     // entity → id → its stored copy, until taken
     std::map<std::string, std::map<std::string, std::optional<SyncedRecord>>> m_readAhead;
     std::map<std::string, std::optional<std::string>> m_billNumbers;  // bill id → the number it held, read with it, until taken
+    std::map<std::string, bool> m_claimedAhead;  // new bill id → whether the reads claimed its number, until taken
     Json m_renames = Json::array();
     Json m_versions = Json::array();
     Json m_conflicts = Json::array();
@@ -605,8 +626,9 @@ std::vector<SqlStatement> pushReadsAhead(SqlDialect dialect, std::int64_t shopId
     std::vector<SqlStatement> statements;
     for (const ReadAhead& read : readsAheadOf(body)) {
         statements.push_back(storedRecordsQuery(dialect, shopId, read.entity, read.ids));
-        if (read.entity == "bill")
-            for (const std::string& id : read.ids) statements.push_back(numberOfBillQuery(shopId, id));
+        if (read.entity != "bill") continue;
+        for (const std::string& id : read.ids) statements.push_back(numberOfBillQuery(shopId, id));
+        for (const auto& [id, number] : read.claims) statements.push_back(claimForNewBillQuery(shopId, number, id));
     }
     return statements;
 }

@@ -239,6 +239,48 @@ TEST_P(SyncRoutesTest, ABillWithANumberAnotherBillHoldsIsGivenItsOwn) {
     EXPECT_EQ(made.body["bill_renames"][0]["to"], "INV/25-26/0003");
 }
 
+// A number the series handed out is claimed by the bill written with it and by no copy that
+// comes with it and is not written as a new bill: after each, a new bill with that number keeps it.
+TEST_P(SyncRoutesTest, ANumberIsClaimedOnlyByTheNewBillWrittenWithIt) {
+    const auto next = [this] { return rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"].get<std::string>(); };
+    struct Case {
+        const char* name;
+        const char* billId;
+        const char* storedNo;  // the number the bill is stored with first, "" for none stored, "held" for one of the series
+        std::int64_t baseVersion;
+        bool deleted;
+        const char* renamedTo;  // "held" where the bill keeps the number it holds, "" for no rename
+    };
+    const Case kCases[] = {
+        {"a stored bill that holds another number", "b-held", "held", 1, false, "held"},
+        {"an older copy of a stored bill that holds none of the series", "b-odd", "A-17", 0, false, ""},
+        {"a deletion of a bill never stored", "b-gone", "", 0, true, ""},
+    };
+    int fresh = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string held;
+        if (std::string(c.storedNo) == "held") held = next();
+        if (*c.storedNo) {
+            ASSERT_EQ(push(counterA, {{"bills", {bill(c.billId, held.empty() ? c.storedNo : held, 100)}}}).status, 200);
+        }
+        const std::string number = next();
+        Json copy = bill(c.billId, number, 120, c.baseVersion);
+        if (c.deleted) copy["is_deleted"] = true;
+        const Answer sent = push(counterB, {{"bills", {copy}}});
+        ASSERT_EQ(sent.status, 200) << sent.bytes;
+        if (std::string(c.renamedTo) == "held") {
+            ASSERT_EQ(sent.body["bill_renames"].size(), 1u) << sent.bytes;
+            EXPECT_EQ(sent.body["bill_renames"][0]["to"], held);
+        } else {
+            EXPECT_TRUE(sent.body["bill_renames"].empty()) << sent.bytes;
+        }
+        const Answer later = push(counterA, {{"bills", {bill("b-fresh-" + std::to_string(++fresh), number, 60)}}});
+        ASSERT_EQ(later.status, 200) << later.bytes;
+        EXPECT_TRUE(later.body["bill_renames"].empty()) << "the number went to the copy: " << later.bytes;
+    }
+}
+
 TEST_P(SyncRoutesTest, APushRetriedWithItsIdGetsItsFirstAnswerAndWritesNothingAgain) {
     const Json body = {{"bills", {bill("b1", "INV-A1B2-0001", 40)}}, {"products", {product("p1", "Tea", 10, 0)}}};
     const Answer first = push(counterA, body, "u-0-1767225600000");
@@ -340,14 +382,20 @@ TEST_P(SyncRoutesTest, ADeletedBillTravelsAsItsTombstoneAndKeepsItsNumber) {
 }
 
 TEST_P(SyncRoutesTest, EachProductsStockIsKeptFromTheMovementsAsTheyFirstArrive) {
-    push(counterA, {{"products", {product("p1", "Rice", 60, 0, 10)}}});
+    push(counterA, {{"products", {product("p1", "Rice", 60, 0, 10), product("p2", "Dal", 90, 0, 20)}}});
     push(counterA, {{"stock_movements", {movement("m1", "p1", "sale", 2), movement("m2", "p1", "stock_in", 5)}}});
     push(counterB, {{"stock_movements", {movement("m3", "p1", "Sale", 1), movement("m1", "p1", "sale", 2)}}});
+    // Sent again beside a new sale of another product, each the only one of its product: the
+    // sales of both go to the database with the movements, and the first one's is put back.
+    push(counterB, {{"stock_movements", {movement("m1", "p1", "sale", 2), movement("m5", "p2", "sale", 3)}}});
     push(counterB, {{"stock_movements", {{{"id", "m4"}, {"product_id", "p1"}, {"type", "adjustment"}, {"quantity", 0},
                                           {"previous_stock", 12}, {"new_stock", 11.5}, {"updated_at_ms", kJanuary}}}}});
     const Answer snapshot = pull(counterA, 0, 0);
-    ASSERT_EQ(snapshot.body["products"].size(), 1u);
-    EXPECT_DOUBLE_EQ(snapshot.body["products"][0]["stock"].get<double>(), 10 - 2 + 5 - 1 - 0.5);
+    std::map<std::string, double> stock;
+    for (const Json& stored : snapshot.body["products"]) stock[stored["id"]] = stored["stock"].get<double>();
+    ASSERT_EQ(stock.size(), 2u) << snapshot.bytes;
+    EXPECT_DOUBLE_EQ(stock["p1"], 10 - 2 + 5 - 1 - 0.5);
+    EXPECT_DOUBLE_EQ(stock["p2"], 20 - 3);
 }
 
 TEST_P(SyncRoutesTest, AFirstPullGetsTheWholeShopAndEachShopOnlyItsOwn) {

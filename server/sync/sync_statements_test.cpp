@@ -119,8 +119,9 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // moved in another; the shop's last change, and the kept replies.
     // On PostgreSQL a transaction's BEGIN goes with its first statement, the writes that no
     // statement reads back with the next one or the commit, and the stored copies of the push's
-    // records and its bill's number with the shop's lock: the bill's lines go in two trips.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 15, 6}, {"the other counter's pull", 2, 12, 4}};
+    // records, its bill's number and its claim with the shop's lock: the bill's lines and their
+    // sales go in one trip, and the push holds the shop's lock for three.
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 15, 4}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
