@@ -1,5 +1,6 @@
 #include "server/sync/synced_record.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "server/storage/sql_connection.h"
@@ -31,24 +32,11 @@ SyncedRecord recordOf(const std::string& entity, std::string id, const SqlRow& r
     return SyncedRecord{entity, std::move(id), row.integer(0), row.integer(1), row.integer(2) == 1, std::move(payload), row.integer(4)};
 }
 
-// The ids as one bound value: a PostgreSQL array, or a JSON array for SQLite's json_each.
-std::string idList(SqlDialect dialect, const std::vector<std::string>& ids) {
-    std::string list(1, dialect == SqlDialect::postgres ? '{' : '[');
-    for (const std::string& id : ids) {
-        if (list.size() > 1) list += ',';
-        if (dialect == SqlDialect::sqlite) {
-            list += Json(id).dump(-1, ' ', false, Json::error_handler_t::replace);
-            continue;
-        }
-        list += '"';
-        for (const char c : id) {
-            if (c == '"' || c == '\\') list += '\\';
-            list += c;
-        }
-        list += '"';
-    }
-    list += dialect == SqlDialect::postgres ? '}' : ']';
-    return list;
+// The ids as one bound value, a JSON array for SQLite's json_each.
+std::string idList(const std::vector<std::string>& ids) {
+    Json list = Json::array();
+    for (const std::string& id : ids) list.push_back(id);
+    return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -71,16 +59,28 @@ std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId
 
 SqlStatement storedRecordsQuery(SqlDialect dialect, std::int64_t shopId, const std::string& entity,
                                 const std::vector<std::string>& ids) {
+    if (dialect == SqlDialect::sqlite)
+        return {"SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
+                "WHERE id IN (SELECT value FROM json_each(?)) AND shop_id = ? AND entity = ?",
+                {idList(ids), shopId, entity}};
     // Each id is looked up by the shop's index of its records, as one look-up a record would: as
     // "id = ANY (…)", PostgreSQL's plan read every record of the kind and compared it with each id.
-    static const std::string kPostgres =
-        "SELECT r.version, r.stamp_ms, r.deleted, r.payload, r.seq, r.id FROM unnest(?::text[]) AS wanted(id) "
-        "CROSS JOIN LATERAL (SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
-        "WHERE shop_id = ? AND entity = ? AND id = wanted.id LIMIT 1) r";
-    static const std::string kSqlite =
-        "SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
-        "WHERE id IN (SELECT value FROM json_each(?)) AND shop_id = ? AND entity = ?";
-    return {dialect == SqlDialect::postgres ? kPostgres : kSqlite, {idList(dialect, ids), shopId, entity}};
+    // The ids are a list of values of a length rounded up to a power of two, the last id standing
+    // in for the rest: from an array, PostgreSQL counted the ids of each call and planned the
+    // statement again for every call, where a list of a known length keeps its first plan.
+    std::size_t length = 1;
+    while (length < ids.size()) length *= 2;
+    std::string values;
+    SqlParams params;
+    for (std::size_t n = 0; n < length; ++n) {
+        values += n ? ", (?)" : "(CAST(? AS TEXT))";
+        params.emplace_back(ids.empty() ? std::string() : ids[std::min(n, ids.size() - 1)]);
+    }
+    params.insert(params.end(), {shopId, entity});
+    return {"SELECT r.version, r.stamp_ms, r.deleted, r.payload, r.seq, r.id FROM (VALUES " + values +
+                ") AS wanted(id) CROSS JOIN LATERAL (SELECT version, stamp_ms, deleted, payload, seq, id FROM records "
+                "WHERE shop_id = ? AND entity = ? AND id = wanted.id LIMIT 1) r",
+            std::move(params)};
 }
 
 std::map<std::string, SyncedRecord> storedRecordsIn(const std::string& entity, const SqlRows& rows) {
