@@ -1,10 +1,12 @@
 #include "server/sync/sync_push.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "server/numbers/bill_numbers.h"
@@ -75,9 +77,14 @@ std::string repeated(const std::string& row, std::size_t times) {
     return rows;
 }
 
-// New records of `rows` rows; it answers the id of each row it wrote, and none for an id stored already.
-std::string insertNewRecords(std::size_t rows) {
-    return kRecordColumns + "VALUES " + repeated("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows) +
+// New movements' records, `rows` of them; it answers the id of each row it wrote, and none for an
+// id stored already. Each takes its place in the shop's changes from the last one stored, which
+// the push's lock holds still and the push moves only as it ends, and the changes the push wrote
+// before it: so a push's first movements go to the database with the lock itself, before the push
+// knows where the shop's changes stand.
+std::string insertNewMovements(std::size_t rows) {
+    return kRecordColumns + "VALUES " +
+           repeated("(?, ?, ?, ?, ?, ?, ?, (SELECT change_seq FROM shops WHERE id = ?) + ?, ?, ?, ?, ?)", rows) +
            " ON CONFLICT (shop_id, entity, id) DO NOTHING RETURNING id";
 }
 
@@ -138,6 +145,92 @@ std::vector<ReadAhead> readsAheadOf(const Json& body) {
     return reads;
 }
 
+// The record as it is stored: without what the server keeps apart or counts itself, stamped.
+Json storedPayload(const Json& incoming, std::int64_t stamp) {
+    Json payload = incoming;
+    for (const char* key : {"base_version", "image_b64", "image_ext", "version", "image_version", "image_url"})
+        payload.erase(key);
+    payload.erase("id");
+    payload["updated_at_ms"] = stamp;
+    return payload;
+}
+
+double deltaOf(const Json& movement) {
+    return stockDelta(jsonText(movement, "type"), jsonNumber(movement, "new_stock"), jsonNumber(movement, "previous_stock"),
+                      jsonNumber(movement, "quantity"));
+}
+
+// A movement the push says is new, written without a look at a stored copy: one with an id that
+// removes nothing.
+bool isNewMovement(const Json& record) { return !jsonText(record, "id").empty() && !marksDeletion(record); }
+
+// The movements at the head of a push's list that are new as far as it says: those before its first
+// removal or movement without an id.
+std::vector<const Json*> headOfNewMovements(const Json& list) {
+    std::vector<const Json*> head;
+    for (const Json& record : list) {
+        if (!record.is_object()) continue;
+        if (!isNewMovement(record)) break;
+        head.push_back(&record);
+    }
+    return head;
+}
+
+// A run of a push's new movements written together, and their sales moved together: one round
+// trip to the database for a bill's lines, where each line took two. The sales of products no
+// other movement of the run touches go with the inserts, as if each movement were new; those of
+// the rest move the stock one by one after, in their order, as each may see the one before.
+struct NewMovements {
+    std::vector<const Json*> run;
+    std::vector<std::pair<const Json*, double>> together;  // with its change of stock
+    std::vector<const Json*> oneByOne;
+    std::vector<SqlStatement> statements;  // the inserts, then the sales that go together
+    std::size_t inserts = 0;               // statements of them
+};
+
+// The run's records take the shop's changes after the `changesBefore` its push wrote before them.
+NewMovements newMovements(std::vector<const Json*> run, std::int64_t shopId, std::int64_t sessionId, std::int64_t nowMs,
+                          std::int64_t changesBefore) {
+    NewMovements movements{std::move(run), {}, {}, {}, 0};
+    const std::vector<const Json*>& all = movements.run;
+    std::int64_t changes = changesBefore;
+    for (std::size_t first = 0; first < all.size(); first += kRowsAStatement) {
+        const std::size_t rows = std::min(kRowsAStatement, all.size() - first);
+        SqlStatement insert{insertNewMovements(rows), {}};
+        for (std::size_t i = first; i < first + rows; ++i) {
+            const Json& incoming = *all[i];
+            const std::int64_t stamp = trustedStamp(stampOf(incoming), nowMs);
+            const Json payload = storedPayload(incoming, stamp);
+            const bool asSent = stamp == stampOf(incoming);
+            insert.params.insert(insert.params.end(),
+                                 {shopId, std::string("stock"), jsonText(incoming, "id"), std::int64_t{1}, stamp, std::int64_t{0},
+                                  payload.dump(-1, ' ', false, Json::error_handler_t::replace), shopId, ++changes, nowMs,
+                                  sessionId, jsonInteger(payload, "created_at_ms"), asSent ? SqlValue(sessionId) : SqlValue(nullptr)});
+        }
+        movements.statements.push_back(std::move(insert));
+    }
+    movements.inserts = movements.statements.size();
+    std::map<std::string, int> times;  // product id → movements of it here
+    for (const Json* movement : all) ++times[jsonText(*movement, "product_id")];
+    for (const Json* movement : all) {
+        const double delta = deltaOf(*movement);
+        if (delta < 0 && times[jsonText(*movement, "product_id")] == 1)
+            movements.together.emplace_back(movement, delta);
+        else
+            movements.oneByOne.push_back(movement);
+    }
+    const auto& together = movements.together;
+    for (std::size_t first = 0; first < together.size(); first += kRowsAStatement) {
+        const std::size_t rows = std::min(kRowsAStatement, together.size() - first);
+        SqlStatement sale{salesThatKeepStock(rows), {}};
+        for (std::size_t i = first; i < first + rows; ++i)
+            sale.params.insert(sale.params.end(), {jsonText(*together[i].first, "product_id"), together[i].second});
+        sale.params.push_back(shopId);
+        movements.statements.push_back(std::move(sale));
+    }
+    return movements;
+}
+
 std::string conflictName(const std::string& entity, const Json& payload) {
     if (entity == "bill") return "Bill " + jsonText(payload, "bill_no");
     for (const char* key : {"name", "title", "invoice_no"})
@@ -145,15 +238,49 @@ std::string conflictName(const std::string& entity, const Json& payload) {
     return jsonText(payload, "id");
 }
 
-class PushWriter final {
-public:
-    PushWriter(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, std::int64_t nowMs)
-        : m_sql(sql), m_shop(shopId), m_session(sessionId), m_now(nowMs), m_seq(lastChange) {}
+}  // namespace
 
-    // Takes the rows of `pushReadsAhead`'s statements for the same body, in their order.
-    void takeReadsAhead(const Json& body, const std::vector<SqlRows>& rows) {
+class SyncPush::Writer final {
+public:
+    Writer(SqlDialect dialect, std::int64_t shopId, std::int64_t sessionId, const Json& body, std::int64_t nowMs)
+        : m_dialect(dialect), m_shop(shopId), m_session(sessionId), m_now(nowMs), m_body(body), m_reads(readsAheadOf(body)) {
+        // The movements are the first records written, so the head's take the push's first changes.
+        assert(std::string_view(recordKinds().front().entity) == "stock");
+        if (const auto list = body.find(recordKinds().front().listKey); list != body.end() && list->is_array())
+            if (std::vector<const Json*> head = headOfNewMovements(*list); !head.empty())
+                m_head = newMovements(std::move(head), m_shop, m_session, m_now, 0);
+    }
+
+    std::vector<SqlStatement> statementsAhead() const {
+        std::vector<SqlStatement> statements;
+        if (m_head) statements = m_head->statements;
+        for (const ReadAhead& read : m_reads) {
+            statements.push_back(storedRecordsQuery(m_dialect, m_shop, read.entity, read.ids));
+            if (read.entity != "bill") continue;
+            for (const std::string& id : read.ids) statements.push_back(numberOfBillQuery(m_shop, id));
+            for (const auto& [id, number] : read.claims) statements.push_back(claimForNewBillQuery(m_shop, number, id));
+        }
+        return statements;
+    }
+
+    Json write(SqlConnection& sql, std::int64_t lastChange, std::vector<SqlRows> ahead) {
+        m_sql = &sql;
+        m_last = lastChange;
+        takeAhead(std::move(ahead));
+        writeBody();
+        return {{"bill_renames", m_renames}, {"entity_versions", m_versions}, {"conflicts", m_conflicts}};
+    }
+
+private:
+    // Takes the rows of `statementsAhead`, in their order.
+    void takeAhead(std::vector<SqlRows> rows) {
         std::size_t next = 0;
-        for (ReadAhead& read : readsAheadOf(body)) {
+        if (m_head) {
+            next = m_head->statements.size();
+            const auto end = rows.begin() + static_cast<std::ptrdiff_t>(next);
+            m_headRows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(end));
+        }
+        for (const ReadAhead& read : m_reads) {
             std::map<std::string, SyncedRecord> found = storedRecordsIn(read.entity, rows.at(next++));
             std::map<std::string, std::optional<SyncedRecord>>& copies = m_readAhead[read.entity];
             for (const std::string& id : read.ids) {
@@ -167,7 +294,8 @@ public:
         }
     }
 
-    void write(const Json& body) {
+    void writeBody() {
+        const Json& body = m_body;
         for (const RecordKind& kind : recordKinds()) {
             const auto list = body.find(kind.listKey);
             if (list == body.end() || !list->is_array()) continue;
@@ -183,18 +311,15 @@ public:
             writeByStamp("business_profile", "Shop settings", *profile);
         if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) writeFloor(*floor);
         noteFloors();
-        m_sql.execLater("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
+        m_sql->execLater("UPDATE shops SET change_seq = ? WHERE id = ?", {m_last + m_changes, m_shop});
     }
 
-    Json reply() { return {{"bill_renames", m_renames}, {"entity_versions", m_versions}, {"conflicts", m_conflicts}}; }
-
-private:
     void noteVersion(const std::string& entity, const std::string& id, std::int64_t version) {
         m_versions.push_back({{"type", entity}, {"id", id}, {"version", version}});
     }
 
     void conflict(const SyncedRecord& stored, const std::string& name) {
-        ProductExtras extras = stored.entity == "product" ? productExtras(m_sql, m_shop, stored.id) : ProductExtras{};
+        ProductExtras extras = stored.entity == "product" ? productExtras(*m_sql, m_shop, stored.id) : ProductExtras{};
         if (extras.stock) extras.stock = stockAsTheCounterHoldsIt(stored.id, *extras.stock);
         m_conflicts.push_back({{"type", stored.entity},
                                {"id", stored.id},
@@ -216,7 +341,7 @@ private:
     SqlParams putValues(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
                         const Json& payload, bool asSent) {
         return {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
-                payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session,
+                payload.dump(-1, ' ', false, Json::error_handler_t::replace), m_last + ++m_changes, m_now, m_session,
                 jsonInteger(payload, "created_at_ms"), asSent ? SqlValue(m_session) : SqlValue(nullptr)};
     }
 
@@ -231,26 +356,16 @@ private:
         SqlParams values = putValues(entity, id, version, stamp, deleted, payload, asSent);
         const bool product = weighsStock && asSent;
         if (product) values.insert(values.end(), {m_shop, id, jsonNumber(*sent, "stock")});
-        m_sql.execLater(product ? kProduct : kRecord, values);
+        m_sql->execLater(product ? kProduct : kRecord, values);
         noteVersion(entity, id, version);
     }
 
-    // The record as it is stored: without what the server keeps apart or counts itself, stamped.
-    static Json storedPayload(const Json& incoming, std::int64_t stamp) {
-        Json payload = incoming;
-        for (const char* key : {"base_version", "image_b64", "image_ext", "version", "image_version", "image_url"})
-            payload.erase(key);
-        payload.erase("id");
-        payload["updated_at_ms"] = stamp;
-        return payload;
-    }
-
     void addStock(const std::string& productId, double delta, bool replace) {
-        m_sql.execLater(replace ? "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
-                             "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = excluded.stock"
-                           : "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
-                             "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = product_stock.stock + excluded.stock",
-                   {m_shop, productId, delta});
+        m_sql->execLater(replace ? "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
+                                   "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = excluded.stock"
+                                 : "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
+                                   "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = product_stock.stock + excluded.stock",
+                         {m_shop, productId, delta});
     }
 
     // A product's stock as the counter that loses a conflict takes it: the server's count without
@@ -271,8 +386,8 @@ private:
     const std::map<std::string, std::vector<double>>& othersMovesSincePull() {
         if (m_othersMoves) return *m_othersMoves;
         m_othersMoves.emplace();
-        const SqlRows cursor = m_sql.exec("SELECT pull_cursor FROM sessions WHERE id = ?", {m_session});
-        const SqlRows others = m_sql.exec(
+        const SqlRows cursor = m_sql->exec("SELECT pull_cursor FROM sessions WHERE id = ?", {m_session});
+        const SqlRows others = m_sql->exec(
             "SELECT payload FROM records WHERE shop_id = ? AND entity = 'stock' AND seq > ? AND (session_id IS NULL OR session_id <> ?) "
             "ORDER BY seq",
             {m_shop, cursor.empty() ? std::int64_t{0} : cursor[0].integer(0), m_session});
@@ -283,11 +398,6 @@ private:
         return *m_othersMoves;
     }
 
-    static double deltaOf(const Json& movement) {
-        return stockDelta(jsonText(movement, "type"), jsonNumber(movement, "new_stock"), jsonNumber(movement, "previous_stock"),
-                          jsonNumber(movement, "quantity"));
-    }
-
     // Moves the product's stock by a new movement and returns by how much: its own change, except
     // where the shop blocks selling below zero and the change would take the stock below 0 (two
     // counters sold the last unit before either synced), which goes no lower than 0, or than a
@@ -295,7 +405,7 @@ private:
     // A sale that leaves the stock at or above 0, nearly every one, is one statement.
     double moveStock(const std::string& productId, double delta, const Json& movement) {
         if (delta < 0)
-            if (const SqlRows sold = m_sql.exec(kSaleThatKeepsStock, {delta, m_shop, productId, delta}); !sold.empty()) {
+            if (const SqlRows sold = m_sql->exec(kSaleThatKeepsStock, {delta, m_shop, productId, delta}); !sold.empty()) {
                 m_countAfterPush[productId] = sold[0].real(0);
                 return delta;
             }
@@ -312,12 +422,12 @@ private:
 
     double heldAtTheFloor(const std::string& productId, double delta, const Json& movement) {
         if (delta >= 0) return delta;
-        const SqlRows kept = m_sql.exec("SELECT stock FROM product_stock WHERE shop_id = ? AND product_id = ?", {m_shop, productId});
+        const SqlRows kept = m_sql->exec("SELECT stock FROM product_stock WHERE shop_id = ? AND product_id = ?", {m_shop, productId});
         if (kept.empty()) return delta;
         const double stock = kept[0].real(0);
         const double lowest = std::min(stock, 0.0);
         if (stock + delta >= lowest) return delta;
-        if (!m_blocksBelowZero) m_blocksBelowZero = blocksSellingBelowZero(m_sql, m_shop);
+        if (!m_blocksBelowZero) m_blocksBelowZero = blocksSellingBelowZero(*m_sql, m_shop);
         if (!*m_blocksBelowZero) return delta;
         m_floors.push_back({productId, jsonText(movement, "product_name"), jsonText(movement, "bill_id"),
                             jsonText(movement, "reference_no")});
@@ -328,8 +438,8 @@ private:
     // push has numbered its bills, else the reference its movement came with.
     void noteFloors() {
         for (const HeldStock& held : m_floors) {
-            std::optional<std::string> number = held.billId.empty() ? std::nullopt : numberOfBill(m_sql, m_shop, held.billId);
-            noteStockFloor(m_sql, m_shop, {held.productId, held.productName, number.value_or(held.reference)}, m_now);
+            std::optional<std::string> number = held.billId.empty() ? std::nullopt : numberOfBill(*m_sql, m_shop, held.billId);
+            noteStockFloor(*m_sql, m_shop, {held.productId, held.productName, number.value_or(held.reference)}, m_now);
         }
     }
 
@@ -339,10 +449,10 @@ private:
     // none, else claimed here.
     bool claimed(const std::string& id, const std::string& number, bool stored) {
         const auto ahead = m_claimedAhead.find(id);
-        if (ahead == m_claimedAhead.end()) return claimBillNumber(m_sql, m_shop, number, id);
+        if (ahead == m_claimedAhead.end()) return claimBillNumber(*m_sql, m_shop, number, id);
         const bool claimedAhead = ahead->second;
         m_claimedAhead.erase(ahead);
-        return stored ? claimBillNumber(m_sql, m_shop, number, id) : claimedAhead;
+        return stored ? claimBillNumber(*m_sql, m_shop, number, id) : claimedAhead;
     }
 
     // The bill's number of the shop's series: the one it holds already, else the one it came
@@ -354,13 +464,13 @@ private:
             number = std::move(known->second);
             m_billNumbers.erase(known);
         } else {
-            number = numberOfBill(m_sql, m_shop, id);
+            number = numberOfBill(*m_sql, m_shop, id);
         }
         if (!number && !sent.empty() && !isProvisional(sent) && claimed(id, sent, stored)) number = sent;
         if (!number && (sent.empty() || sent.find('/') == std::string::npos) && !isProvisional(sent)) return;
         if (!number) {
             const std::int64_t madeMs = jsonInteger(payload, "created_at_ms");
-            number = takeBillNumber(m_sql, m_shop, financialYear(madeMs > 0 ? madeMs : m_now), m_now, id);
+            number = takeBillNumber(*m_sql, m_shop, financialYear(madeMs > 0 ? madeMs : m_now), m_now, id);
         }
         if (*number == sent) return;
         payload["bill_no"] = *number;
@@ -371,10 +481,10 @@ private:
 
     void writePicture(const std::string& id, const Json& incoming) {
         const std::optional<SyncedRecord> stored = storedCopy("product", id);
-        m_sql.execLater("INSERT INTO product_pictures (shop_id, product_id, version, picture_b64) VALUES (?, ?, 1, ?) "
-                   "ON CONFLICT (shop_id, product_id) DO UPDATE SET version = product_pictures.version + 1, "
-                   "picture_b64 = excluded.picture_b64",
-                   {m_shop, id, jsonText(incoming, "image_b64")});
+        m_sql->execLater("INSERT INTO product_pictures (shop_id, product_id, version, picture_b64) VALUES (?, ?, 1, ?) "
+                         "ON CONFLICT (shop_id, product_id) DO UPDATE SET version = product_pictures.version + 1, "
+                         "picture_b64 = excluded.picture_b64",
+                         {m_shop, id, jsonText(incoming, "image_b64")});
         // The photo is news of its product: its next version, so counters fetch the photo.
         if (stored) put("product", id, stored->version + 1, std::max(stored->stampMs, trustedStamp(stampOf(incoming), m_now)),
                         stored->deleted, stored->payload, nullptr);
@@ -389,21 +499,20 @@ private:
                 kind->second.erase(ahead);
                 return record;
             }
-        if (entity != "bill") return storedRecord(m_sql, m_shop, entity, id);
+        if (entity != "bill") return storedRecord(*m_sql, m_shop, entity, id);
         // A bill's number is read with it, in one trip, for its numbering after.
-        const std::vector<SqlRows> read = m_sql.execAll({storedRecordQuery(m_shop, entity, id), numberOfBillQuery(m_shop, id)});
+        const std::vector<SqlRows> read = m_sql->execAll({storedRecordQuery(m_shop, entity, id), numberOfBillQuery(m_shop, id)});
         m_billNumbers[id] = numberIn(read[1]);
         return storedRecordIn(entity, id, read[0]);
     }
 
-    // A push's new movements are written together, and their sales move the stock together: one
-    // round trip to the database for a bill's lines, where each line took two. A movement sent
-    // again or removed is weighed as every other record is, after the new ones about it.
+    // A movement sent again or removed is weighed as every other record is, after the new ones
+    // about it.
     void writeMovements(const RecordKind& kind, const Json& list) {
         std::vector<const Json*> run;  // new ones, as far as the push says
         for (const Json& record : list) {
             if (!record.is_object()) continue;
-            if (!jsonText(record, "id").empty() && !marksDeletion(record)) {
+            if (isNewMovement(record)) {
                 run.push_back(&record);
                 continue;
             }
@@ -414,45 +523,26 @@ private:
         writeNewMovements(kind, run);
     }
 
-    // The sales of products no other movement of `run` touches go with the movements' inserts, in
-    // the same trip, as if each movement were new; the sale of one that was stored already is put
-    // back after. The rest move the stock one by one in their order, as each may see the one before.
+    // The first run is the head of the list, written with the lock; the sale of a movement that
+    // was stored already is put back after.
     void writeNewMovements(const RecordKind& kind, const std::vector<const Json*>& run) {
         if (run.empty()) return;
-        std::vector<SqlStatement> statements;
-        for (std::size_t first = 0; first < run.size(); first += kRowsAStatement) {
-            const std::size_t rows = std::min(kRowsAStatement, run.size() - first);
-            SqlStatement insert{insertNewRecords(rows), {}};
-            for (std::size_t i = first; i < first + rows; ++i) {
-                const Json& incoming = *run[i];
-                const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
-                SqlParams values =
-                    putValues("stock", jsonText(incoming, "id"), 1, stamp, false, storedPayload(incoming, stamp), stamp == stampOf(incoming));
-                insert.params.insert(insert.params.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-            }
-            statements.push_back(std::move(insert));
+        NewMovements movements;
+        std::vector<SqlRows> results;
+        if (m_head) {
+            // Its statements ran already: a run other than the one they wrote would count their sales twice.
+            if (m_head->run != run || m_changes != 0) throw std::logic_error("a push's first movements are not the head of its list");
+            movements = std::move(*m_head);
+            results = std::move(m_headRows);
+            m_head.reset();
+        } else {
+            movements = newMovements(run, m_shop, m_session, m_now, m_changes);
+            results = m_sql->execAll(movements.statements);
         }
-        const std::size_t inserts = statements.size();
-        std::map<std::string, int> times;  // product id → movements of it here
-        for (const Json* movement : run) ++times[jsonText(*movement, "product_id")];
-        std::vector<std::pair<const Json*, double>> together;  // with its change of stock
-        std::vector<const Json*> oneByOne;
-        for (const Json* movement : run) {
-            const double delta = deltaOf(*movement);
-            if (delta < 0 && times[jsonText(*movement, "product_id")] == 1)
-                together.emplace_back(movement, delta);
-            else
-                oneByOne.push_back(movement);
-        }
-        for (std::size_t first = 0; first < together.size(); first += kRowsAStatement) {
-            const std::size_t rows = std::min(kRowsAStatement, together.size() - first);
-            SqlStatement sale{salesThatKeepStock(rows), {}};
-            for (std::size_t i = first; i < first + rows; ++i)
-                sale.params.insert(sale.params.end(), {jsonText(*together[i].first, "product_id"), together[i].second});
-            sale.params.push_back(m_shop);
-            statements.push_back(std::move(sale));
-        }
-        const std::vector<SqlRows> results = m_sql.execAll(statements);
+        m_changes += static_cast<std::int64_t>(run.size());
+        const std::size_t inserts = movements.inserts;
+        const auto& together = movements.together;
+        const auto& oneByOne = movements.oneByOne;
         std::set<std::string> inserted;
         for (std::size_t n = 0; n < inserts; ++n)
             for (const SqlRow& row : results[n]) inserted.insert(row.text(0));
@@ -548,7 +638,7 @@ private:
     }
 
     void writeShop(const Json& shop) {
-        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "shop", "main");
+        const std::optional<SyncedRecord> stored = storedRecord(*m_sql, m_shop, "shop", "main");
         if (stored && jsonInteger(shop, "base_version") < stored->version) {
             if (sameContent(stored->payload, shop, kNotTheShopsOwn))
                 noteVersion("shop", "main", stored->version);
@@ -562,13 +652,13 @@ private:
         const std::int64_t stamp = trustedStamp(stampOf(shop), m_now);
         put("shop", "main", stored ? stored->version + 1 : 1, stamp, false, payload, stamp == stampOf(shop) ? &shop : nullptr);
         if (const std::string name = jsonText(shop, "name"); !name.empty())
-            m_sql.execLater("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
+            m_sql->execLater("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
     }
 
     // The floor is merged table by table and session by session: two counters seating two tables
     // at once both keep theirs, and neither is told of a conflict.
     void writeFloor(const Json& pushed) {
-        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "restaurant", "main");
+        const std::optional<SyncedRecord> stored = storedRecord(*m_sql, m_shop, "restaurant", "main");
         Json floor = stored ? stored->payload : Json::object();
         if (!mergeFloor(floor, pushed, m_now)) return;
         put("restaurant", "main", stored ? stored->version + 1 : 1, jsonInteger(floor, "updated_at_ms"), false, floor, nullptr);
@@ -577,7 +667,7 @@ private:
     // One record of the shop (its settings) that the later change wins.
     void writeByStamp(const char* entity, const char* name, const Json& incoming) {
         const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
-        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, "main");
+        const std::optional<SyncedRecord> stored = storedRecord(*m_sql, m_shop, entity, "main");
         if (stored && stamp < stored->stampMs) {
             if (!sameContent(stored->payload, incoming, kNotContent)) conflict(*stored, name);
             return;
@@ -588,11 +678,17 @@ private:
         put(entity, "main", stored ? stored->version + 1 : 1, stamp, false, payload, stamp == stampOf(incoming) ? &incoming : nullptr);
     }
 
-    SqlConnection& m_sql;
+    SqlDialect m_dialect;
     std::int64_t m_shop;
     std::int64_t m_session;
     std::int64_t m_now;
-    std::int64_t m_seq;  // the shop's last change number, as this push moves it
+    const Json& m_body;
+    std::vector<ReadAhead> m_reads;  // the stored copies the push reads ahead, kind by kind
+    SqlConnection* m_sql = nullptr;  // the caller's transaction, from `write`
+    std::int64_t m_last = 0;         // the shop's last change number before this push
+    std::int64_t m_changes = 0;      // the changes this push wrote so far, numbered on from m_last
+    std::optional<NewMovements> m_head;  // the head of the push's movements, written with the lock, until taken
+    std::vector<SqlRows> m_headRows;     // what its statements answered
     std::map<std::string, double> m_pushedStock;  // product id → what this push's new movements moved
     // product id → its stock as this push's last movement of it left it, where the database said
     std::map<std::string, double> m_countAfterPush;
@@ -611,8 +707,6 @@ private:
     Json m_conflicts = Json::array();
 };
 
-}  // namespace
-
 SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
     // SQLite's write transaction holds the whole database already. On PostgreSQL the lock leaves
     // the shop's key alone: every row written for the shop checks that key, and under a lock of
@@ -622,23 +716,15 @@ SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
             {shopId}};
 }
 
-std::vector<SqlStatement> pushReadsAhead(SqlDialect dialect, std::int64_t shopId, const Json& body) {
-    std::vector<SqlStatement> statements;
-    for (const ReadAhead& read : readsAheadOf(body)) {
-        statements.push_back(storedRecordsQuery(dialect, shopId, read.entity, read.ids));
-        if (read.entity != "bill") continue;
-        for (const std::string& id : read.ids) statements.push_back(numberOfBillQuery(shopId, id));
-        for (const auto& [id, number] : read.claims) statements.push_back(claimForNewBillQuery(shopId, number, id));
-    }
-    return statements;
-}
+SyncPush::SyncPush(SqlDialect dialect, std::int64_t shopId, std::int64_t sessionId, const Json& body, std::int64_t nowMs)
+    : m_writer(std::make_unique<Writer>(dialect, shopId, sessionId, body, nowMs)) {}
 
-Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange, const Json& body,
-               std::int64_t nowMs, const std::vector<SqlRows>& readAhead) {
-    PushWriter writer(sql, shopId, sessionId, lastChange, nowMs);
-    writer.takeReadsAhead(body, readAhead);
-    writer.write(body);
-    return writer.reply();
+SyncPush::~SyncPush() = default;
+
+std::vector<SqlStatement> SyncPush::statementsAhead() const { return m_writer->statementsAhead(); }
+
+Json SyncPush::write(SqlConnection& sql, std::int64_t lastChange, std::vector<SqlRows> ahead) {
+    return m_writer->write(sql, lastChange, std::move(ahead));
 }
 
 }  // namespace morvane::server

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,15 +20,30 @@ namespace morvane::server {
 // still to come.
 SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId);
 
-// What a push of `body` reads before it writes: the stored copies of the records it sends (its
-// movements aside, a new one of which is written without a look) and the numbers its bills hold.
-// The caller sends them after the lock, in the same round trip.
-std::vector<SqlStatement> pushReadsAhead(SqlDialect dialect, std::int64_t shopId, const nlohmann::ordered_json& body);
+// The push of `body` (which outlives it) by session `sessionId` of shop `shopId`, at `nowMs`.
+class SyncPush final {
+public:
+    SyncPush(SqlDialect dialect, std::int64_t shopId, std::int64_t sessionId, const nlohmann::ordered_json& body,
+             std::int64_t nowMs);
+    ~SyncPush();
+    SyncPush(const SyncPush&) = delete;
+    SyncPush& operator=(const SyncPush&) = delete;
 
-// The reply without "ok": "bill_renames", "entity_versions", "conflicts". The caller holds a
-// write transaction and the lock, which gave it `lastChange`, and read `readAhead`, the rows of
-// `pushReadsAhead`'s statements, after it; whatever this throws leaves nothing of the push behind.
-nlohmann::ordered_json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t lastChange,
-                                 const nlohmann::ordered_json& body, std::int64_t nowMs, const std::vector<SqlRows>& readAhead);
+    // What the push sends right after the lock, in the same round trip: the head of its movements
+    // written as new with their sales, then the stored copies of the other records it sends, the
+    // numbers its bills hold and the claims of the numbers its new bills came with. They write: a
+    // caller that does not go on to `write` rolls its transaction back.
+    std::vector<SqlStatement> statementsAhead() const;
+
+    // Writes the rest and returns the reply without "ok": "bill_renames", "entity_versions",
+    // "conflicts". The caller holds a write transaction and the lock, which gave it `lastChange`,
+    // and ran `statementsAhead` after it, which answered `ahead`; whatever this throws leaves
+    // nothing of the push behind.
+    nlohmann::ordered_json write(SqlConnection& sql, std::int64_t lastChange, std::vector<SqlRows> ahead);
+
+private:
+    class Writer;
+    std::unique_ptr<Writer> m_writer;
+};
 
 }  // namespace morvane::server

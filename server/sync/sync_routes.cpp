@@ -27,6 +27,11 @@ std::int64_t queryNumber(const ApiCall& call, const char* key) {
     return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
 }
 
+// A push already answered, found once its statements ahead wrote again: thrown to roll them back.
+struct AnsweredBefore {
+    Json reply;
+};
+
 ApiReply push(ServerContext& context, const ApiCall& call) {
     if (!call.body.is_object()) {
         // The session is checked first: a counter signed out is told so, whatever it sent.
@@ -38,37 +43,40 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     std::string pushId = call.text("push_id");
     if (pushId.empty()) pushId = call.pushId;
     ApiReply reply = sessionEnded();
-    context.database.write([&](SqlConnection& sql) {
-        const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
-        if (!in) {
-            reply = notSignedIn(sql, call.token);
-            return;
-        }
-        const std::int64_t now = context.nowMs();
-        // Taken before the push id is looked up, so a retry that arrives while its first copy is
-        // being written waits for it and gets its answer; the look-up goes with it in one trip,
-        // and runs once the lock is held.
-        // So do the stored copies of what the push sends, which a push sent again reads for nothing.
-        std::vector<SqlStatement> reads = {lockShopChangesQuery(sql.dialect(), in->shopId)};
-        if (!pushId.empty()) reads.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
-        const std::size_t ownReads = reads.size();
-        std::vector<SqlStatement> ahead = pushReadsAhead(sql.dialect(), in->shopId, call.body);
-        reads.insert(reads.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
-        std::vector<SqlRows> read = sql.execAll(reads);
-        const std::int64_t lastChange = read[0].at(0).integer(0);
-        if (!pushId.empty() && !read[1].empty()) {
-            reply = ApiReply::ok(Json::parse(read[1][0].text(0), nullptr, false));
-            return;
-        }
-        read.erase(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(ownReads));
-        Json written = writePush(sql, in->shopId, in->sessionId, lastChange, call.body, now, read);
-        if (!pushId.empty()) {
-            sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
-            sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
-                     {in->shopId, pushId, written.dump(-1, ' ', false, Json::error_handler_t::replace), now});
-        }
-        reply = ApiReply::ok(std::move(written));
-    });
+    try {
+        context.database.write([&](SqlConnection& sql) {
+            const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
+            if (!in) {
+                reply = notSignedIn(sql, call.token);
+                return;
+            }
+            const std::int64_t now = context.nowMs();
+            // Taken before the push id is looked up, so a retry that arrives while its first copy
+            // is being written waits for it and gets its answer; the look-up goes with it in one
+            // trip, and runs once the lock is held. So do the push's statements ahead, which a push
+            // sent again runs for nothing and rolls back.
+            SyncPush written(sql.dialect(), in->shopId, in->sessionId, call.body, now);
+            std::vector<SqlStatement> statements = {lockShopChangesQuery(sql.dialect(), in->shopId)};
+            if (!pushId.empty())
+                statements.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
+            const std::size_t own = statements.size();
+            std::vector<SqlStatement> ahead = written.statementsAhead();
+            statements.insert(statements.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
+            std::vector<SqlRows> rows = sql.execAll(statements);
+            const std::int64_t lastChange = rows[0].at(0).integer(0);
+            if (!pushId.empty() && !rows[1].empty()) throw AnsweredBefore{Json::parse(rows[1][0].text(0), nullptr, false)};
+            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(own));
+            Json answer = written.write(sql, lastChange, std::move(rows));
+            if (!pushId.empty()) {
+                sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
+                sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
+                              {in->shopId, pushId, answer.dump(-1, ' ', false, Json::error_handler_t::replace), now});
+            }
+            reply = ApiReply::ok(std::move(answer));
+        });
+    } catch (AnsweredBefore& before) {
+        return ApiReply::ok(std::move(before.reply));
+    }
     return reply;
 }
 

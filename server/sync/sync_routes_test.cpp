@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <vector>
 
 #include "server/storage/database.h"
 #include "server/testing/server_rig.h"
@@ -281,15 +282,49 @@ TEST_P(SyncRoutesTest, ANumberIsClaimedOnlyByTheNewBillWrittenWithIt) {
     }
 }
 
+// The retry's sale goes to the database with the shop's lock, before its id is known to be
+// answered: only a rollback keeps it from counting the sale again.
 TEST_P(SyncRoutesTest, APushRetriedWithItsIdGetsItsFirstAnswerAndWritesNothingAgain) {
-    const Json body = {{"bills", {bill("b1", "INV-A1B2-0001", 40)}}, {"products", {product("p1", "Tea", 10, 0)}}};
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Tea", 10, 0, 10)}}}).status, 200);
+    const Json body = {{"bills", {bill("b1", "INV-A1B2-0001", 40)}}, {"stock_movements", {movement("m1", "p1", "sale", 2)}}};
     const Answer first = push(counterA, body, "u-0-1767225600000");
+    ASSERT_EQ(first.status, 200) << first.bytes;
     const std::int64_t changes = changesKept();
     const Answer retried = push(counterA, body, "u-0-1767225600000");
     ASSERT_EQ(retried.status, 200);
     EXPECT_EQ(retried.body, first.body);
     EXPECT_EQ(changesKept(), changes);
     EXPECT_EQ(rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"], "INV/25-26/0002");
+    const Answer snapshot = pull(counterB, 0, 0);
+    ASSERT_EQ(snapshot.body["products"].size(), 1u) << snapshot.bytes;
+    EXPECT_DOUBLE_EQ(snapshot.body["products"][0]["stock"].get<double>(), 10 - 2);
+}
+
+// The movements before the first removal go with the shop's lock, before the push knows where the
+// shop's changes stand; those after it take their changes once it does. Every one takes its own
+// change, in the order sent, and the other counter pulls each once.
+TEST_P(SyncRoutesTest, APushsMovementsOnEitherSideOfARemovalTakeTheShopsNextChangesInTheirOrder) {
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Rice", 60, 0, 10), product("p2", "Dal", 90, 0, 20)}}}).status, 200);
+    const std::int64_t cursor = pull(counterB, 0, 0).body["next_cursor"];
+    Json removed = movement("m0", "p1", "sale", 1);
+    removed["is_deleted"] = true;
+    const Json movements = {movement("m1", "p1", "sale", 2), movement("m2", "p2", "sale", 3), removed,
+                            movement("m3", "p1", "stock_in", 4), movement("m4", "p2", "sale", 5)};
+    const Answer pushed = push(counterA, {{"stock_movements", movements}});
+    ASSERT_EQ(pushed.status, 200) << pushed.bytes;
+    EXPECT_EQ(changesKept(), cursor + 5);
+
+    const Answer changes = pull(counterB, cursor);
+    ASSERT_EQ(changes.status, 200) << changes.bytes;
+    std::vector<std::string> pulled;
+    for (const Json& event : changes.body["events"]) pulled.push_back(event["entity_id"]);
+    EXPECT_EQ(pulled, (std::vector<std::string>{"m1", "m2", "m0", "m3", "m4"})) << changes.bytes;
+    EXPECT_EQ(changes.body["next_cursor"], cursor + 5);
+    const Answer snapshot = pull(counterB, 0, 0);
+    std::map<std::string, double> stock;
+    for (const Json& stored : snapshot.body["products"]) stock[stored["id"]] = stored["stock"].get<double>();
+    EXPECT_DOUBLE_EQ(stock["p1"], 10 - 2 + 4);
+    EXPECT_DOUBLE_EQ(stock["p2"], 20 - 3 - 5);
 }
 
 TEST_P(SyncRoutesTest, AnOlderCopyLosesToTheServersAndTheCounterIsGivenIt) {
