@@ -60,7 +60,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     : m_database(config.database, config.threads),
       m_sender(makeMessageSender(config.sender, say)),
       m_hashGate(config.threads),
-      m_context{m_database, std::move(nowMs), std::move(say), *m_sender, m_hashGate},
+      m_context{m_database, std::move(nowMs), std::move(say), *m_sender, m_hashGate, m_sessions},
       m_disk(diskOf(config), config.minFreeDiskMb),
       m_api(ApiServer::Limits{.threads = config.threads * kConnectionsPerCall}, tlsOf(config, m_context.say)),
       m_scheme(config.plainHttp ? "http" : "https"),

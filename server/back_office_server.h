@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/accounts/hash_gate.h"
+#include "server/accounts/known_sessions.h"
 #include "server/config/server_config.h"
 #include "server/http/api_server.h"
 #include "server/messaging/message_sender.h"
@@ -42,6 +43,7 @@ private:
     Database m_database;
     std::unique_ptr<MessageSender> m_sender;
     HashGate m_hashGate;
+    KnownSessions m_sessions;
     ServerContext m_context;
     DiskSpace m_disk;
     std::string m_fingerprint;

@@ -1,5 +1,5 @@
 // What every part of the server's API shares: its database, its clock, the lines it says to
-// whoever runs it, and the sender of its texts to phones.
+// whoever runs it, the sender of its texts to phones and the sessions it knows.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ namespace morvane::server {
 
 class Database;
 class HashGate;
+class KnownSessions;
 class MessageSender;
 
 struct ServerContext {
@@ -18,6 +19,7 @@ struct ServerContext {
     std::function<void(const std::string&)> say;
     MessageSender& sender;  // OTP texts and WhatsApp bills
     HashGate& hashing;      // the slow hashes of passwords and PINs that may run at once
+    KnownSessions& sessions;  // the sessions calls were signed in by lately, checked again by each
 };
 
 }  // namespace morvane::server

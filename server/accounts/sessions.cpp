@@ -25,14 +25,21 @@ ApiReply notSignedIn(SqlConnection& sql, const std::string& token) {
     return sessionEnded();
 }
 
-std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token, std::int64_t nowMs) {
-    if (token.empty()) return std::nullopt;
-    const SqlRows rows = sql.exec(
-        "SELECT s.id, s.user_id, s.shop_id, s.last_seen_ms FROM sessions s JOIN users u ON u.id = s.user_id "
-        "WHERE s.token_hash = ? AND u.is_active = 1 AND s.last_seen_ms >= ?",
-        {sha256Hex(token), nowMs - kSessionIdleMs});
+SqlStatement signedInQuery(const std::string& token, std::int64_t nowMs) {
+    return {"SELECT s.id, s.user_id, s.shop_id, s.last_seen_ms FROM sessions s JOIN users u ON u.id = s.user_id "
+            "WHERE s.token_hash = ? AND u.is_active = 1 AND s.last_seen_ms >= ?",
+            {sha256Hex(token), nowMs - kSessionIdleMs}};
+}
+
+std::optional<SignedIn> signedInIn(const SqlRows& rows) {
     if (rows.empty()) return std::nullopt;
     return SignedIn{rows[0].integer(0), rows[0].integer(1), rows[0].integer(2), rows[0].integer(3)};
+}
+
+std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token, std::int64_t nowMs) {
+    if (token.empty()) return std::nullopt;
+    const SqlStatement query = signedInQuery(token, nowMs);
+    return signedInIn(sql.exec(query.sql, query.params));
 }
 
 std::string openSession(SqlConnection& sql, std::int64_t userId, std::int64_t shopId, const Json& body, std::int64_t nowMs) {

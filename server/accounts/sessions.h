@@ -7,10 +7,9 @@
 #include <string>
 
 #include "server/http/api_call.h"
+#include "server/storage/sql_connection.h"
 
 namespace morvane::server {
-
-class SqlConnection;
 
 struct SignedIn {
     std::int64_t sessionId = 0;  // the device row the program lists
@@ -25,6 +24,10 @@ inline constexpr std::int64_t kSessionIdleMs = 30LL * 24 * 60 * 60 * 1000;
 
 // The session of `token` when its user is active and it has not been idle too long; none otherwise.
 std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token, std::int64_t nowMs);
+// The statement `signedIn` runs, for a caller that sends it with others, and the session its rows
+// name. A token that is empty names none.
+SqlStatement signedInQuery(const std::string& token, std::int64_t nowMs);
+std::optional<SignedIn> signedInIn(const SqlRows& rows);
 // A new session of the user on the device that a sign-in's `body` names; returns its token.
 std::string openSession(SqlConnection& sql, std::int64_t userId, std::int64_t shopId, const Json& body, std::int64_t nowMs);
 // The user as sign-in and status replies carry it.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "server/accounts/known_sessions.h"
 #include "server/accounts/sessions.h"
 #include "server/http/api_server.h"
 #include "server/restaurant/public_menu.h"
@@ -32,6 +33,60 @@ struct AnsweredBefore {
     Json reply;
 };
 
+// The session a push checked with its statements ahead is no longer the one they were built for
+// (signed out, deactivated, idle too long): thrown to roll them back before the push is refused.
+struct SessionMoved {};
+
+// One push in one transaction: of a session this process knows, its check goes with the shop's
+// lock and the statements ahead, in one round trip; else it is checked first.
+ApiReply pushOnce(ServerContext& context, const ApiCall& call, const std::string& pushId, bool useKnown) {
+    ApiReply reply = sessionEnded();
+    context.database.write([&](SqlConnection& sql) {
+        const std::int64_t now = context.nowMs();
+        const std::optional<SignedIn> known = useKnown ? context.sessions.find(call.token) : std::nullopt;
+        std::optional<SignedIn> in = known;
+        std::vector<SqlStatement> statements;
+        if (known) {
+            statements.push_back(signedInQuery(call.token, now));
+        } else {
+            in = signedIn(sql, call.token, now);
+            if (!in) {
+                reply = notSignedIn(sql, call.token);
+                return;
+            }
+            context.sessions.remember(call.token, *in);
+        }
+        // The lock is taken before the push id is looked up, so a retry that arrives while its
+        // first copy is being written waits for it and gets its answer; the look-up goes with it
+        // in one trip, and runs once the lock is held. So do the push's statements ahead, which a
+        // push sent again runs for nothing and rolls back.
+        SyncPush written(sql.dialect(), in->shopId, in->sessionId, call.body, now);
+        const std::size_t lock = statements.size();
+        statements.push_back(lockShopChangesQuery(sql.dialect(), in->shopId));
+        if (!pushId.empty())
+            statements.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
+        const std::size_t own = statements.size();
+        std::vector<SqlStatement> ahead = written.statementsAhead();
+        statements.insert(statements.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
+        std::vector<SqlRows> rows = sql.execAll(statements);
+        if (known && !sameSession(signedInIn(rows[0]), *known)) {
+            context.sessions.forget(call.token);
+            throw SessionMoved{};
+        }
+        const std::int64_t lastChange = rows[lock].at(0).integer(0);
+        if (!pushId.empty() && !rows[lock + 1].empty()) throw AnsweredBefore{Json::parse(rows[lock + 1][0].text(0), nullptr, false)};
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(own));
+        Json answer = written.write(sql, lastChange, std::move(rows));
+        if (!pushId.empty()) {
+            sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
+            sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
+                          {in->shopId, pushId, answer.dump(-1, ' ', false, Json::error_handler_t::replace), now});
+        }
+        reply = ApiReply::ok(std::move(answer));
+    });
+    return reply;
+}
+
 ApiReply push(ServerContext& context, const ApiCall& call) {
     if (!call.body.is_object()) {
         // The session is checked first: a counter signed out is told so, whatever it sent.
@@ -42,42 +97,16 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     }
     std::string pushId = call.text("push_id");
     if (pushId.empty()) pushId = call.pushId;
-    ApiReply reply = sessionEnded();
     try {
-        context.database.write([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
-            if (!in) {
-                reply = notSignedIn(sql, call.token);
-                return;
-            }
-            const std::int64_t now = context.nowMs();
-            // Taken before the push id is looked up, so a retry that arrives while its first copy
-            // is being written waits for it and gets its answer; the look-up goes with it in one
-            // trip, and runs once the lock is held. So do the push's statements ahead, which a push
-            // sent again runs for nothing and rolls back.
-            SyncPush written(sql.dialect(), in->shopId, in->sessionId, call.body, now);
-            std::vector<SqlStatement> statements = {lockShopChangesQuery(sql.dialect(), in->shopId)};
-            if (!pushId.empty())
-                statements.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
-            const std::size_t own = statements.size();
-            std::vector<SqlStatement> ahead = written.statementsAhead();
-            statements.insert(statements.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
-            std::vector<SqlRows> rows = sql.execAll(statements);
-            const std::int64_t lastChange = rows[0].at(0).integer(0);
-            if (!pushId.empty() && !rows[1].empty()) throw AnsweredBefore{Json::parse(rows[1][0].text(0), nullptr, false)};
-            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(own));
-            Json answer = written.write(sql, lastChange, std::move(rows));
-            if (!pushId.empty()) {
-                sql.execLater("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
-                sql.execLater("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
-                              {in->shopId, pushId, answer.dump(-1, ' ', false, Json::error_handler_t::replace), now});
-            }
-            reply = ApiReply::ok(std::move(answer));
-        });
+        try {
+            return pushOnce(context, call, pushId, true);
+        } catch (const SessionMoved&) {
+            // Forgotten: checked on its own this time, and refused as a session that ended is.
+            return pushOnce(context, call, pushId, false);
+        }
     } catch (AnsweredBefore& before) {
         return ApiReply::ok(std::move(before.reply));
     }
-    return reply;
 }
 
 ApiReply pull(ServerContext& context, const ApiCall& call) {

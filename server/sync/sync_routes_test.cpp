@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "server/accounts/sessions.h"
 #include "server/storage/database.h"
 #include "server/testing/server_rig.h"
 
@@ -298,6 +300,49 @@ TEST_P(SyncRoutesTest, APushRetriedWithItsIdGetsItsFirstAnswerAndWritesNothingAg
     const Answer snapshot = pull(counterB, 0, 0);
     ASSERT_EQ(snapshot.body["products"].size(), 1u) << snapshot.bytes;
     EXPECT_DOUBLE_EQ(snapshot.body["products"][0]["stock"].get<double>(), 10 - 2);
+}
+
+// A push of a session this process knows sends the session's check with its sale and the shop's
+// lock, in one round trip: a session that ended since its last push is refused as before, and
+// the sale that went with its check moves no stock and takes no change of the shop.
+TEST_P(SyncRoutesTest, APushOfASessionThatEndedSinceItsLastPushIsRefusedAndItsSaleMovesNothing) {
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Tea", 10, 0, 100)}}}).status, 200);
+    const auto stockOfTea = [this] {
+        double stock = 0;
+        rig.server().database().read([&](SqlConnection& sql) {
+            stock = sql.exec("SELECT stock FROM product_stock WHERE product_id = 'p1'").at(0).real(0);
+        });
+        return stock;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& token, const std::string& deviceId)> end;
+    };
+    const Case kCases[] = {
+        {"signed out on its counter", [this](const std::string& token, const std::string&) { rig.post("/api/logout", Json::object(), token); }},
+        {"removed from another counter",
+         [this](const std::string&, const std::string& deviceId) {
+             const Answer listed = rig.get("/api/devices", counterA);
+             for (const Json& device : listed.body["devices"])
+                 if (device["device_id"] == deviceId) ASSERT_EQ(rig.post("/api/device_revoke", {{"id", device["id"]}}, counterA).status, 200);
+         }},
+        {"idle for thirty days", [this](const std::string&, const std::string&) { rig.advanceClock(kSessionIdleMs + 1); }},
+    };
+    int counter = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string deviceId = "counter-gone-" + std::to_string(++counter);
+        const std::string token = rig.signIn("9876543210", deviceId);
+        const std::string sale = "m-" + deviceId;
+        ASSERT_EQ(push(token, {{"stock_movements", {movement(sale + "-1", "p1", "sale", 1)}}}).status, 200);
+        const double stock = stockOfTea();
+        const std::int64_t changes = changesKept();
+        c.end(token, deviceId);
+        const Answer refused = push(token, {{"stock_movements", {movement(sale + "-2", "p1", "sale", 2)}}});
+        EXPECT_EQ(refused.status, 401) << refused.bytes;
+        EXPECT_EQ(stockOfTea(), stock);
+        EXPECT_EQ(changesKept(), changes);
+    }
 }
 
 // The movements before the first removal go with the shop's lock, before the push knows where the

@@ -120,8 +120,9 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // On PostgreSQL a transaction's BEGIN goes with its first statement, the writes that no
     // statement reads back with the next one or the commit, and the bill's lines with their sales,
     // the stored copies of the push's records, its bill's number and its claim with the shop's
-    // lock: the push holds the shop's lock for two trips, the second its commit.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 15, 3}, {"the other counter's pull", 2, 12, 4}};
+    // lock, which a session the server knows from its last call sends with its check: the push
+    // is two trips, the second its commit.
+    const Call kCalls[] = {{"a bill's number", 1, 6, 4}, {"the bill's push", 1, 15, 2}, {"the other counter's pull", 2, 12, 4}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);

@@ -1,0 +1,41 @@
+#include "server/accounts/known_sessions.h"
+
+#include "server/accounts/secrets.h"
+
+namespace morvane::server {
+
+namespace {
+
+// A chain's processes each see a few hundred counters; sessions signed out or idle are never
+// found again, so past this many the process starts over rather than keep every token it met.
+constexpr std::size_t kMostKnown = 10'000;
+
+}  // namespace
+
+std::optional<SignedIn> KnownSessions::find(const std::string& token) const {
+    if (token.empty()) return std::nullopt;
+    const std::string hash = sha256Hex(token);
+    std::lock_guard lock(m_mutex);
+    const auto found = m_sessions.find(hash);
+    if (found == m_sessions.end()) return std::nullopt;
+    return found->second;
+}
+
+void KnownSessions::remember(const std::string& token, const SignedIn& in) {
+    const std::string hash = sha256Hex(token);
+    std::lock_guard lock(m_mutex);
+    if (m_sessions.size() >= kMostKnown) m_sessions.clear();
+    m_sessions.insert_or_assign(hash, in);
+}
+
+void KnownSessions::forget(const std::string& token) {
+    const std::string hash = sha256Hex(token);
+    std::lock_guard lock(m_mutex);
+    m_sessions.erase(hash);
+}
+
+bool sameSession(const std::optional<SignedIn>& checked, const SignedIn& known) {
+    return checked && checked->sessionId == known.sessionId && checked->userId == known.userId && checked->shopId == known.shopId;
+}
+
+}  // namespace morvane::server
