@@ -323,8 +323,10 @@ TEST_P(SyncRoutesTest, APushOfASessionThatEndedSinceItsLastPushIsRefusedAndItsSa
         {"removed from another counter",
          [this](const std::string&, const std::string& deviceId) {
              const Answer listed = rig.get("/api/devices", counterA);
-             for (const Json& device : listed.body["devices"])
-                 if (device["device_id"] == deviceId) ASSERT_EQ(rig.post("/api/device_revoke", {{"id", device["id"]}}, counterA).status, 200);
+             for (const Json& device : listed.body["devices"]) {
+                 if (device["device_id"] != deviceId) continue;
+                 ASSERT_EQ(rig.post("/api/device_revoke", {{"id", device["id"]}}, counterA).status, 200);
+             }
          }},
         {"idle for thirty days", [this](const std::string&, const std::string&) { rig.advanceClock(kSessionIdleMs + 1); }},
     };
