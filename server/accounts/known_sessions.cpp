@@ -34,8 +34,17 @@ void KnownSessions::forget(const std::string& token) {
     m_sessions.erase(hash);
 }
 
-bool sameSession(const std::optional<SignedIn>& checked, const SignedIn& known) {
-    return checked && checked->sessionId == known.sessionId && checked->userId == known.userId && checked->shopId == known.shopId;
+std::vector<SqlRows> execForKnownSession(SqlConnection& sql, KnownSessions& sessions, const std::string& token, std::int64_t nowMs,
+                                         const SignedIn& known, std::vector<SqlStatement> statements) {
+    statements.insert(statements.begin(), signedInQuery(token, nowMs));
+    std::vector<SqlRows> rows = sql.execAll(statements);
+    const std::optional<SignedIn> checked = signedInIn(rows.front());
+    if (!checked || checked->sessionId != known.sessionId || checked->userId != known.userId || checked->shopId != known.shopId) {
+        sessions.forget(token);
+        throw SessionMoved{};
+    }
+    rows.erase(rows.begin());
+    return rows;
 }
 
 }  // namespace morvane::server

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/accounts/sessions.h"
+#include "server/storage/sql_connection.h"
 
 namespace morvane::server {
 
@@ -29,7 +31,15 @@ private:
     std::unordered_map<std::string, SignedIn> m_sessions;  // guarded by m_mutex: token hash → session
 };
 
-// Whether `checked`, the session the call's own transaction found, is the one `known` said.
-bool sameSession(const std::optional<SignedIn>& checked, const SignedIn& known);
+// The session a call's statements were built for is no longer `token`'s (signed out, removed,
+// deactivated, idle too long): thrown, once it is forgotten, so the caller's transaction rolls
+// back whatever they wrote and the call runs again, its session checked on its own.
+struct SessionMoved {};
+
+// Runs the check of `token`'s session and then `statements`, built for `known`, in one round trip
+// of the caller's transaction, and answers the statements' rows; throws SessionMoved where the
+// session the check finds is not `known`.
+std::vector<SqlRows> execForKnownSession(SqlConnection& sql, KnownSessions& sessions, const std::string& token, std::int64_t nowMs,
+                                         const SignedIn& known, std::vector<SqlStatement> statements);
 
 }  // namespace morvane::server

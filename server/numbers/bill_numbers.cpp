@@ -28,15 +28,19 @@ std::string financialYear(std::int64_t epochMs) {
     return text;
 }
 
+SqlStatement numberGivenBackQuery(std::int64_t shopId, const std::string& year) {
+    return {"SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND year = ? AND released = 1 ORDER BY seq LIMIT 1", {shopId, year}};
+}
+
 std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
-                           const std::optional<std::string>& billId) {
+                           const std::optional<std::string>& billId, std::optional<SqlRows> givenBack) {
     const SqlValue holder = billId ? SqlValue{*billId} : SqlValue{nullptr};
     // A number given back goes out first. Two takers may pick the same one: the update takes it
     // only while it is still given back, so the later taker finds none taken and looks again.
     for (;;) {
-        const SqlRows back = sql.exec(
-            "SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND year = ? AND released = 1 ORDER BY seq LIMIT 1",
-            {shopId, year});
+        const SqlStatement look = numberGivenBackQuery(shopId, year);
+        const SqlRows back = givenBack ? std::move(*givenBack) : sql.exec(look.sql, look.params);
+        givenBack.reset();
         if (back.empty()) break;
         if (!sql.exec("UPDATE bill_numbers SET released = 0, bill_id = ?, issued_ms = ? "
                       "WHERE shop_id = ? AND bill_no = ? AND released = 1 RETURNING bill_no",

@@ -18,8 +18,11 @@ std::string financialYear(std::int64_t epochMs);
 // The next number of the year's series: the lowest given back, else one past the last. With a
 // bill id the number is that bill's at once; without, it is out with a counter until a bill
 // comes back with it or the counter gives it back.
+// `givenBack`: the rows of its first look for a number given back, where the caller's transaction
+// sent that look with others.
 std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
-                           const std::optional<std::string>& billId = std::nullopt);
+                           const std::optional<std::string>& billId = std::nullopt, std::optional<SqlRows> givenBack = std::nullopt);
+SqlStatement numberGivenBackQuery(std::int64_t shopId, const std::string& year);
 
 // Notes `billNo` as the number of `billId`, a bill that holds none yet (numberOfBill): true when
 // the number was handed out by this shop's series and no other bill holds it; false (and nothing

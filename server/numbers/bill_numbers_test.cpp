@@ -77,6 +77,17 @@ TEST_P(InvoiceNumberRoutesTest, ANumberGivenBackGoesOutAgainBeforeTheSeriesMoves
     EXPECT_EQ(next(token).body["bill_no"], "INV/25-26/0004");
 }
 
+// A counter the server knows sends the check of its session with its look for a number given
+// back: one signed out since is refused a number, and the series goes on without a gap.
+TEST_P(InvoiceNumberRoutesTest, ACounterSignedOutSinceItsLastNumberGetsNoneAndTheSeriesGoesOnWithoutAGap) {
+    const std::string owner = rig.signUp("9876543210");
+    const std::string counter = rig.signIn("9876543210", "counter-2");
+    EXPECT_EQ(next(counter).body["bill_no"], "INV/25-26/0001");
+    ASSERT_EQ(rig.post("/api/logout", Json::object(), counter).status, 200);
+    EXPECT_EQ(next(counter).status, 401);
+    EXPECT_EQ(next(owner).body["bill_no"], "INV/25-26/0002");
+}
+
 TEST_P(InvoiceNumberRoutesTest, ANumberABillHoldsIsNeverGivenOutAgain) {
     const std::string token = rig.signUp("9876543210");
     const std::string held = next(token).body["bill_no"];

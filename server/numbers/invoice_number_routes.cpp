@@ -1,5 +1,6 @@
 #include "server/numbers/invoice_number_routes.h"
 
+#include "server/accounts/known_sessions.h"
 #include "server/accounts/sessions.h"
 #include "server/http/api_server.h"
 #include "server/numbers/bill_numbers.h"
@@ -8,21 +9,48 @@
 
 namespace morvane::server {
 
+namespace {
+
+// The next number for a counter about to print a bill: of a session this process knows, the check
+// of its session goes with the look for a number given back, in one round trip.
+ApiReply nextNumber(ServerContext& context, const ApiCall& call, bool useKnown) {
+    ApiReply reply = sessionEnded();
+    context.database.write([&](SqlConnection& sql) {
+        const std::int64_t now = context.nowMs();
+        const std::string year = financialYear(now);
+        if (const std::optional<SignedIn> known = useKnown ? context.sessions.find(call.token) : std::nullopt) {
+            std::vector<SqlRows> rows =
+                execForKnownSession(sql, context.sessions, call.token, now, *known, {numberGivenBackQuery(known->shopId, year)});
+            reply = ApiReply::ok({{"bill_no", takeBillNumber(sql, known->shopId, year, now, std::nullopt, std::move(rows[0]))}});
+            return;
+        }
+        const std::optional<SignedIn> in = signedIn(sql, call.token, now);
+        if (!in) return;
+        context.sessions.remember(call.token, *in);
+        reply = ApiReply::ok({{"bill_no", takeBillNumber(sql, in->shopId, year, now)}});
+    });
+    return reply;
+}
+
+}  // namespace
+
 void serveInvoiceNumberRoutes(ApiServer& server, ServerContext& context) {
     server.on("POST", "/api/invoice_number", [&context](const ApiCall& call) {
         const std::string action = call.text("action");
         if (action != "next" && action != "release") return ApiReply::refused(400, "Unknown action", "BAD_ACTION");
         const std::string billNo = call.text("bill_no");
         if (action == "release" && billNo.empty()) return ApiReply::refused(400, "Which bill number?", "BAD_BILL_NO");
+        if (action == "next") {
+            try {
+                return nextNumber(context, call, true);
+            } catch (const SessionMoved&) {
+                return nextNumber(context, call, false);
+            }
+        }
         ApiReply reply = sessionEnded();
         context.database.write([&](SqlConnection& sql) {
             const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
             if (!in) return;
-            const std::int64_t now = context.nowMs();
-            if (action == "next") {
-                reply = ApiReply::ok({{"bill_no", takeBillNumber(sql, in->shopId, financialYear(now), now)}});
-                return;
-            }
             switch (releaseBillNumber(sql, in->shopId, billNo)) {
             case Release::released: reply = ApiReply::ok(Json::object()); break;
             case Release::unknown:

@@ -33,10 +33,6 @@ struct AnsweredBefore {
     Json reply;
 };
 
-// The session a push checked with its statements ahead is no longer the one they were built for
-// (signed out, deactivated, idle too long): thrown to roll them back before the push is refused.
-struct SessionMoved {};
-
 // One push in one transaction: of a session this process knows, its check goes with the shop's
 // lock and the statements ahead, in one round trip; else it is checked first.
 ApiReply pushOnce(ServerContext& context, const ApiCall& call, const std::string& pushId, bool useKnown) {
@@ -45,10 +41,7 @@ ApiReply pushOnce(ServerContext& context, const ApiCall& call, const std::string
         const std::int64_t now = context.nowMs();
         const std::optional<SignedIn> known = useKnown ? context.sessions.find(call.token) : std::nullopt;
         std::optional<SignedIn> in = known;
-        std::vector<SqlStatement> statements;
-        if (known) {
-            statements.push_back(signedInQuery(call.token, now));
-        } else {
+        if (!known) {
             in = signedIn(sql, call.token, now);
             if (!in) {
                 reply = notSignedIn(sql, call.token);
@@ -61,20 +54,16 @@ ApiReply pushOnce(ServerContext& context, const ApiCall& call, const std::string
         // in one trip, and runs once the lock is held. So do the push's statements ahead, which a
         // push sent again runs for nothing and rolls back.
         SyncPush written(sql.dialect(), in->shopId, in->sessionId, call.body, now);
-        const std::size_t lock = statements.size();
-        statements.push_back(lockShopChangesQuery(sql.dialect(), in->shopId));
+        std::vector<SqlStatement> statements = {lockShopChangesQuery(sql.dialect(), in->shopId)};
         if (!pushId.empty())
             statements.push_back({"SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId}});
         const std::size_t own = statements.size();
         std::vector<SqlStatement> ahead = written.statementsAhead();
         statements.insert(statements.end(), std::make_move_iterator(ahead.begin()), std::make_move_iterator(ahead.end()));
-        std::vector<SqlRows> rows = sql.execAll(statements);
-        if (known && !sameSession(signedInIn(rows[0]), *known)) {
-            context.sessions.forget(call.token);
-            throw SessionMoved{};
-        }
-        const std::int64_t lastChange = rows[lock].at(0).integer(0);
-        if (!pushId.empty() && !rows[lock + 1].empty()) throw AnsweredBefore{Json::parse(rows[lock + 1][0].text(0), nullptr, false)};
+        std::vector<SqlRows> rows = known ? execForKnownSession(sql, context.sessions, call.token, now, *known, std::move(statements))
+                                          : sql.execAll(statements);
+        const std::int64_t lastChange = rows[0].at(0).integer(0);
+        if (!pushId.empty() && !rows[1].empty()) throw AnsweredBefore{Json::parse(rows[1][0].text(0), nullptr, false)};
         rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(own));
         Json answer = written.write(sql, lastChange, std::move(rows));
         if (!pushId.empty()) {
