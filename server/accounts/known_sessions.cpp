@@ -38,13 +38,16 @@ std::vector<SqlRows> execForKnownSession(SqlConnection& sql, KnownSessions& sess
                                          const SignedIn& known, std::vector<SqlStatement> statements) {
     statements.insert(statements.begin(), signedInQuery(token, nowMs));
     std::vector<SqlRows> rows = sql.execAll(statements);
-    const std::optional<SignedIn> checked = signedInIn(rows.front());
-    if (!checked || checked->sessionId != known.sessionId || checked->userId != known.userId || checked->shopId != known.shopId) {
-        sessions.forget(token);
-        throw SessionMoved{};
-    }
+    confirmKnownSession(sessions, token, known, rows.front());
     rows.erase(rows.begin());
     return rows;
+}
+
+void confirmKnownSession(KnownSessions& sessions, const std::string& token, const SignedIn& known, const SqlRows& checked) {
+    const std::optional<SignedIn> in = signedInIn(checked);
+    if (in && in->sessionId == known.sessionId && in->userId == known.userId && in->shopId == known.shopId) return;
+    sessions.forget(token);
+    throw SessionMoved{};
 }
 
 }  // namespace morvane::server

@@ -36,6 +36,10 @@ private:
 // back whatever they wrote and the call runs again, its session checked on its own.
 struct SessionMoved {};
 
+// Throws SessionMoved where `checked`, the rows of `signedInQuery` for `token` run in the caller's
+// transaction, name a session other than `known`.
+void confirmKnownSession(KnownSessions& sessions, const std::string& token, const SignedIn& known, const SqlRows& checked);
+
 // Runs the check of `token`'s session and then `statements`, built for `known`, in one round trip
 // of the caller's transaction, and answers the statements' rows; throws SessionMoved where the
 // session the check finds is not `known`.

@@ -98,7 +98,9 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     }
 }
 
-ApiReply pull(ServerContext& context, const ApiCall& call) {
+// One pull: of a session this process knows, a pull of changes sends the check of its session
+// with its reads, in one round trip; else it is checked first.
+ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
     const std::string section = call.queryValue("section");
     const std::int64_t sinceMs = queryNumber(call, "since_ms");
     const std::int64_t now = context.nowMs();
@@ -108,10 +110,16 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     std::optional<std::string> menuSlug;
     ApiReply refused = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
-        in = signedIn(sql, call.token, context.nowMs());
-        if (!in) {
-            refused = notSignedIn(sql, call.token);
-            return;
+        const bool ofChanges = section != "restaurant" && section != "history";
+        const std::optional<SignedIn> known = useKnown && ofChanges ? context.sessions.find(call.token) : std::nullopt;
+        in = known;
+        if (!known) {
+            in = signedIn(sql, call.token, context.nowMs());
+            if (!in) {
+                refused = notSignedIn(sql, call.token);
+                return;
+            }
+            context.sessions.remember(call.token, *in);
         }
         if (section == "restaurant") {
             const SqlRows floor =
@@ -137,6 +145,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
              {in->shopId, in->sessionId}},
             todaysStockFloorsQuery(in->shopId, now)};
         if (!call.origin.empty()) alongside.push_back(menuSlugQuery(in->shopId));
+        if (known) alongside.push_back(signedInQuery(call.token, now));
         std::vector<SqlRows> read;
         body = readPull(sql, in->shopId,
                         {.sinceMs = sinceMs,
@@ -144,6 +153,10 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
                          .fast = call.queryValue("fast") == "1",
                          .sessionId = in->sessionId},
                         alongside, read);
+        if (known) {
+            confirmKnownSession(context.sessions, call.token, *known, read.back());
+            read.pop_back();
+        }
         Json peers = Json::array();
         for (const SqlRow& row : read.at(0)) {
             if (row.integer(0) == in->sessionId)
@@ -175,6 +188,15 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
             context.database.write(noteWhereItStands);
     }
     return ApiReply::ok(std::move(body));
+}
+
+ApiReply pull(ServerContext& context, const ApiCall& call) {
+    try {
+        return pullOnce(context, call, true);
+    } catch (const SessionMoved&) {
+        // Forgotten: checked on its own this time, and refused as a session that ended is.
+        return pullOnce(context, call, false);
+    }
 }
 
 ApiReply image(ServerContext& context, const ApiCall& call) {

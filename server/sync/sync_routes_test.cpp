@@ -347,6 +347,19 @@ TEST_P(SyncRoutesTest, APushOfASessionThatEndedSinceItsLastPushIsRefusedAndItsSa
     }
 }
 
+// A pull of a session this process knows sends the session's check with its reads: one signed out
+// since its last pull is refused and handed nothing of the shop.
+TEST_P(SyncRoutesTest, APullOfASessionSignedOutSinceItsLastPullIsRefusedAndHandedNothing) {
+    const std::string token = rig.signIn("9876543210", "counter-leaving");
+    const Answer first = pull(token, 0, 0);
+    ASSERT_EQ(first.status, 200) << first.bytes;
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Tea", 10, 0)}}}).status, 200);
+    ASSERT_EQ(rig.post("/api/logout", Json::object(), token).status, 200);
+    const Answer refused = pull(token, first.body["next_cursor"]);
+    EXPECT_EQ(refused.status, 401) << refused.bytes;
+    EXPECT_FALSE(refused.body.contains("events")) << refused.bytes;
+}
+
 // The movements before the first removal go with the shop's lock, before the push knows where the
 // shop's changes stand; those after it take their changes once it does. Every one takes its own
 // change, in the order sent, and the other counter pulls each once.

@@ -121,8 +121,9 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // statement reads back with the next one or the commit, and the bill's lines with their sales,
     // the stored copies of the push's records, its bill's number and its claim with the shop's
     // lock, which a session the server knows from its last call sends with its check: the push
-    // is two trips, the second its commit. The number's look for one given back goes with the check.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 3}, {"the bill's push", 1, 15, 2}, {"the other counter's pull", 2, 12, 4}};
+    // is two trips, the second its commit. The number's look for one given back and the pull's
+    // reads go with the check.
+    const Call kCalls[] = {{"a bill's number", 1, 6, 3}, {"the bill's push", 1, 15, 2}, {"the other counter's pull", 2, 12, 3}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
