@@ -21,8 +21,10 @@ struct UnitRow {
     double divisor;
 };
 
-const std::array<UnitRow, 12>& unitRows() {
-    static const std::array<UnitRow, 12> rows{{
+constexpr std::size_t kUnitRows = 12;
+
+const std::array<UnitRow, kUnitRows>& unitRows() {
+    static const std::array<UnitRow, kUnitRows> rows{{
         {"mg", {"mg", "milligram", "milligrams"}, Family::weight, 1.0, 1000.0},
         {"g", {"g", "gm", "gram", "grams"}, Family::weight, 1.0, 1.0},
         {"kg", {"kg", "kgs", "kilogram", "kilograms"}, Family::weight, 1000.0, 1.0},
@@ -88,8 +90,8 @@ const UnitRow* rowOfUnit(const QString& unit) {
 
 // The row's canonical word, made once.
 const QString& canonicalText(const UnitRow& row) {
-    static const std::array<QString, 12> texts = [] {
-        std::array<QString, 12> made;
+    static const std::array<QString, kUnitRows> texts = [] {
+        std::array<QString, kUnitRows> made;
         for (std::size_t i = 0; i < made.size(); ++i) made[i] = QLatin1String(unitRows()[i].canonical);
         return made;
     }();
