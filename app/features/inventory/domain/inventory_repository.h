@@ -19,6 +19,7 @@
 #include "features/inventory/domain/sale_stock_line.h"
 #include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement.h"
+#include "features/inventory/domain/stock_movement_notes.h"
 
 namespace morvane {
 
@@ -47,7 +48,7 @@ struct ApplySaleOptions {
 };
 
 struct RestoreSaleOptions {
-    QString note = QStringLiteral("Voided bill \u2014 stock restored");
+    QString note = movement_notes::kVoidRestored.toString();
     QString billId{};  // as for ApplySaleOptions
     SaleLineCallback onLineRestored{};
 };

@@ -27,8 +27,6 @@ namespace morvane {
 
 namespace {
 
-// Kept on the stock movements the edit puts back, so it stays as written whatever the language.
-
 // The save's refusals are made in the screens' language here, where they are known, and the
 // checkout shows them as they stand.
 QString interruptedSale() { return t("Could not finish an interrupted sale. Try again."); }

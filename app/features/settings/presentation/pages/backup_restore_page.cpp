@@ -84,7 +84,7 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     m_notRestored->hide();
     rows->addWidget(m_notRestored);
     rows->addSpacing(10);
-    auto* heading = new QLabel(t(t(QStringLiteral("Import / Export"))), body);
+    auto* heading = new QLabel(t(QStringLiteral("Import / Export")), body);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
     rows->addWidget(heading);
     rows->addWidget(greyText(t(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "

@@ -62,7 +62,7 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
         }
         m_services.activityLog.record(
             QStringLiteral("changed"), QStringLiteral("settings"),
-            value ? t(QStringLiteral("GST included in prices")) : QStringLiteral("GST added on the bill"),
+            value ? QStringLiteral("GST included in prices") : QStringLiteral("GST added on the bill"),
             {.after = value ? "included" : "added"});
         m_inclusive = value;
         refresh();
