@@ -451,11 +451,11 @@ bool StorageBackendVm::startCompaction(const std::vector<Frame*>& frames) {
     CompactionUnderWay started{.frames = placedInFileOrder(frames),
                                .changes = m_changes,
                                .keyIndexWritten = std::make_shared<bool>(false)};
-    std::shared_ptr<KeyLoad> keys = keysOfCopy(started.frames);
-    // The frames may be gone by the time the copy is taken: only their places go along.
-    for (PlacedFrame& placed : started.frames) placed.frame = nullptr;
     std::uint64_t copyLength = 0;
     for (const PlacedFrame& placed : started.frames) copyLength += placed.length;
+    std::shared_ptr<KeyLoad> keys = keysOfCopy(started.frames, copyLength);
+    // The frames may be gone by the time the copy is taken: only their places go along.
+    for (PlacedFrame& placed : started.frames) placed.frame = nullptr;
     m_compactionWait.start(m_commitLog->diskWaitRunner(),
                            [this, log = m_readFile.get(), places = started.frames, keys = std::move(keys), copyLength,
                             seed = crcSeed(), written = started.keyIndexWritten] {
@@ -466,11 +466,9 @@ bool StorageBackendVm::startCompaction(const std::vector<Frame*>& frames) {
     return true;
 }
 
-std::shared_ptr<KeyLoad> StorageBackendVm::keysOfCopy(const std::vector<PlacedFrame>& frames) const {
-    if (!m_lazy) return nullptr;
-    std::uint64_t copyLength = 0;
-    for (const PlacedFrame& placed : frames) copyLength += placed.length;
-    if (copyLength < KeyIndexFile::kWorthKeepingBytes) return nullptr;
+std::shared_ptr<KeyLoad> StorageBackendVm::keysOfCopy(const std::vector<PlacedFrame>& frames,
+                                                      std::uint64_t copyLength) const {
+    if (!m_lazy || copyLength < KeyIndexFile::kWorthKeepingBytes) return nullptr;
     auto keys = std::make_shared<KeyLoad>();
     std::uint64_t offset = 0;
     for (const PlacedFrame& placed : frames) {

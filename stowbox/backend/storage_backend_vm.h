@@ -192,9 +192,10 @@ private:
     bool readyToCompact();
     // Only reads the log through `log` and writes the copy: it may run on another thread.
     void writeCompactionCopy(File& log, const std::vector<PlacedFrame>& frames) const;
-    // The keys of a lazy box's copy at their places in it, in no order, when the copy is long
-    // enough to keep an index of; none otherwise.
-    std::shared_ptr<KeyLoad> keysOfCopy(const std::vector<PlacedFrame>& frames) const;
+    // The keys of a lazy box's copy of `frames`, `copyLength` bytes, at their places in it, in no
+    // order, when the copy is long enough to keep an index of; none otherwise.
+    std::shared_ptr<KeyLoad> keysOfCopy(const std::vector<PlacedFrame>& frames,
+                                        std::uint64_t copyLength) const;
     // Only reads the copy and writes the index's temporary file: it may run on another thread. A
     // failure is reported and lost, as an index is a cache; whether the index waits, synced.
     bool writeKeyIndexOfCopy(KeyLoad keys, std::uint64_t copyLength, std::uint32_t seed) const;
