@@ -40,6 +40,18 @@ struct SessionMoved {};
 // transaction, name a session other than `known`.
 void confirmKnownSession(KnownSessions& sessions, const std::string& token, const SignedIn& known, const SqlRows& checked);
 
+// `attempt(true)`, a call built for the session this process knew, or where that session moved
+// since (SessionMoved, the known session forgotten), `attempt(false)`: the call again with its
+// session checked on its own, and refused as a session that ended is.
+template <class Attempt>
+ApiReply withKnownSession(Attempt attempt) {
+    try {
+        return attempt(true);
+    } catch (const SessionMoved&) {
+        return attempt(false);
+    }
+}
+
 // Runs the check of `token`'s session and then `statements`, built for `known`, in one round trip
 // of the caller's transaction, and answers the statements' rows; throws SessionMoved where the
 // session the check finds is not `known`.

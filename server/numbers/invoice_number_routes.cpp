@@ -40,13 +40,8 @@ void serveInvoiceNumberRoutes(ApiServer& server, ServerContext& context) {
         if (action != "next" && action != "release") return ApiReply::refused(400, "Unknown action", "BAD_ACTION");
         const std::string billNo = call.text("bill_no");
         if (action == "release" && billNo.empty()) return ApiReply::refused(400, "Which bill number?", "BAD_BILL_NO");
-        if (action == "next") {
-            try {
-                return nextNumber(context, call, true);
-            } catch (const SessionMoved&) {
-                return nextNumber(context, call, false);
-            }
-        }
+        if (action == "next")
+            return withKnownSession([&](bool useKnown) { return nextNumber(context, call, useKnown); });
         ApiReply reply = sessionEnded();
         context.database.write([&](SqlConnection& sql) {
             const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());

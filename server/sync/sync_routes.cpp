@@ -87,12 +87,7 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     std::string pushId = call.text("push_id");
     if (pushId.empty()) pushId = call.pushId;
     try {
-        try {
-            return pushOnce(context, call, pushId, true);
-        } catch (const SessionMoved&) {
-            // Forgotten: checked on its own this time, and refused as a session that ended is.
-            return pushOnce(context, call, pushId, false);
-        }
+        return withKnownSession([&](bool useKnown) { return pushOnce(context, call, pushId, useKnown); });
     } catch (AnsweredBefore& before) {
         return ApiReply::ok(std::move(before.reply));
     }
@@ -191,12 +186,7 @@ ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
 }
 
 ApiReply pull(ServerContext& context, const ApiCall& call) {
-    try {
-        return pullOnce(context, call, true);
-    } catch (const SessionMoved&) {
-        // Forgotten: checked on its own this time, and refused as a session that ended is.
-        return pullOnce(context, call, false);
-    }
+    return withKnownSession([&](bool useKnown) { return pullOnce(context, call, useKnown); });
 }
 
 ApiReply image(ServerContext& context, const ApiCall& call) {
