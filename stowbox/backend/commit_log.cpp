@@ -358,7 +358,10 @@ bool CommitLog::append(std::vector<CommitPieceView> pieces, std::span<StorageBac
                        std::span<StorageBackendVm* const> marked) {
     const bool first = !m_file;
     if (first) m_epoch = 1;
-    const std::vector<std::uint8_t> record = CommitRecordFormat::record(m_epoch, m_sequence, pieces);
+    // The room of a record far longer than a sale's (an import, a restore) is not kept for the next.
+    if (m_record.capacity() > kKeptRecordBytes) std::vector<std::uint8_t>().swap(m_record);
+    CommitRecordFormat::record(m_epoch, m_sequence, pieces, m_record);
+    const std::vector<std::uint8_t>& record = m_record;
     try {
         if (first) {
             // The log's first sync carries its header with its first record.

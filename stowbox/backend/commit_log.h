@@ -233,6 +233,9 @@ private:
     };
     std::optional<StepSync> m_stepSync;
     DiskWait m_stepWait;
+    // The bytes of the last record made; the next takes their room while it is at most this long.
+    static constexpr std::size_t kKeptRecordBytes = 1024 * 1024;
+    std::vector<std::uint8_t> m_record;
 };
 
 }  // namespace stowbox

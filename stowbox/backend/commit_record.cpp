@@ -114,11 +114,11 @@ std::uint64_t CommitRecordFormat::recordBytes(std::span<const CommitPieceView> p
     return bytes;
 }
 
-std::vector<std::uint8_t> CommitRecordFormat::record(std::uint64_t epoch, std::uint64_t sequence,
-                                                     std::span<const CommitPieceView> pieces) {
+void CommitRecordFormat::record(std::uint64_t epoch, std::uint64_t sequence, std::span<const CommitPieceView> pieces,
+                                std::vector<std::uint8_t>& bytes) {
     const std::uint64_t length = recordBytes(pieces);
     assert(length <= std::numeric_limits<std::uint32_t>::max());
-    std::vector<std::uint8_t> bytes;
+    bytes.clear();
     bytes.reserve(length);
     LittleEndian out(bytes);
     out.put(static_cast<std::uint32_t>(length));
@@ -138,7 +138,6 @@ std::vector<std::uint8_t> CommitRecordFormat::record(std::uint64_t epoch, std::u
     }
     out.seal();
     assert(bytes.size() == length);
-    return bytes;
 }
 
 CommitRecordFormat::Records CommitRecordFormat::records(std::span<const std::uint8_t> log,

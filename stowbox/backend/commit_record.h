@@ -67,8 +67,11 @@ struct CommitRecordFormat {
     static std::uint64_t bootOf(std::span<const std::uint8_t> log);
 
     static std::uint64_t recordBytes(std::span<const CommitPieceView> pieces);
-    static std::vector<std::uint8_t> record(std::uint64_t epoch, std::uint64_t sequence,
-                                            std::span<const CommitPieceView> pieces);
+    // Writes the record into `bytes` in place of what they held, in the room they already have
+    // when it suffices: a commit log makes one a commit, and each is as long as the frames it
+    // carries.
+    static void record(std::uint64_t epoch, std::uint64_t sequence, std::span<const CommitPieceView> pieces,
+                       std::vector<std::uint8_t>& bytes);
 
     // The records of `epoch` that follow the header of `log`, in order, up to the first that does
     // not count (a torn last one, or one of an older epoch); `end` is where that one starts.

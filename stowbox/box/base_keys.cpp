@@ -127,21 +127,23 @@ void BaseKeys::visitFrom(const Key* from,
     }
 }
 
-std::vector<KeyPlace> BaseKeys::places() const {
-    std::vector<KeyPlace> places;
-    places.reserve(m_count);
-    if (m_held) {
-        for (const KeyEntry& entry : m_held->entries) places.push_back(entry.place());
+std::function<std::vector<KeyPlace>()> BaseKeys::placesLater() const {
+    return [count = m_count, held = m_held, index = m_index, entriesAt = m_layout.entriesAt] {
+        std::vector<KeyPlace> places;
+        places.reserve(count);
+        if (held) {
+            for (const KeyEntry& entry : held->entries) places.push_back(entry.place());
+            return places;
+        }
+        std::vector<KeyEntry> entries(std::min(count, kPlacesReadEntries));
+        for (std::size_t first = 0; first < count; first += entries.size()) {
+            const std::size_t read = std::min(entries.size(), count - first);
+            readExactly(*index, entriesAt + first * sizeof(KeyEntry),
+                        {reinterpret_cast<std::uint8_t*>(entries.data()), read * sizeof(KeyEntry)});
+            for (std::size_t i = 0; i < read; ++i) places.push_back(entries[i].place());
+        }
         return places;
-    }
-    std::vector<KeyEntry> entries(std::min(m_count, kPlacesReadEntries));
-    for (std::size_t first = 0; first < m_count; first += entries.size()) {
-        const std::size_t count = std::min(entries.size(), m_count - first);
-        readExactly(*m_index, m_layout.entriesAt + first * sizeof(KeyEntry),
-                    {reinterpret_cast<std::uint8_t*>(entries.data()), count * sizeof(KeyEntry)});
-        for (std::size_t i = 0; i < count; ++i) places.push_back(entries[i].place());
-    }
-    return places;
+    };
 }
 
 }  // namespace stowbox

@@ -62,8 +62,12 @@ public:
     // as `visit` returns true.
     void visitFrom(const Key* from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
     // Every key's place, in key order, without the keys: a walk of every frame needs no text, and
-    // reads only the entries of an index file, in long runs.
-    std::vector<KeyPlace> places() const;
+    // reads only the entries of an index file, in long runs. They are read when the function is
+    // called, on any thread, from what the base holds now: its own share of the held keys or of
+    // the index file's handle. A base is never written over: a new index file is renamed over the
+    // old one, which the handle still reads. Millions of places read on the box's thread held it
+    // for a tenth of a second and more.
+    std::function<std::vector<KeyPlace>()> placesLater() const;
 
 private:
     using Block = KeyEntries;
@@ -74,7 +78,7 @@ private:
 
     std::size_t m_count = 0;
     std::shared_ptr<const Block> m_held;  // the whole base, when it is in memory
-    std::unique_ptr<File> m_index;
+    std::shared_ptr<File> m_index;  // shared with the reads of placesLater
     KeyBlocksLayout m_layout;
     // The last blocks read, newest first: a run of look-ups near one another reads each once.
     struct Recent {

@@ -28,17 +28,6 @@ std::optional<std::size_t> markedEntry(std::int64_t offset) {
 
 }  // namespace
 
-StowboxObject* Keystore::StoredObjectFinder::operator()(const Value& value) {
-    const RecordPtr* record = value.tryAs<RecordPtr>();
-    if (record == nullptr || !*record) return nullptr;
-    const std::type_info& type = typeid(**record);
-    if (&type != m_lastType) {
-        m_lastType = &type;
-        m_lastIsObject = dynamic_cast<StowboxObject*>(record->get()) != nullptr;
-    }
-    return m_lastIsObject ? static_cast<StowboxObject*>(record->get()) : nullptr;
-}
-
 void Keystore::WrittenKey::takeOverDisplaced(std::optional<Frame> frame) {
     if (!frame && displaced) absentKey = displaced->key;
     displaced = std::move(frame);
@@ -154,7 +143,8 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
 }
 
 bool Keystore::beginTransaction(std::span<Frame> frames) {
-    KeyTransaction transaction;
+    KeyTransaction transaction{std::move(m_spareKeys)};
+    m_spareKeys.clear();
     std::vector<WrittenKey>& keys = transaction.keys;
     keys.reserve(frames.size());
     for (std::uint32_t i = 0; i < frames.size(); ++i) {
@@ -182,9 +172,17 @@ bool Keystore::beginTransaction(std::span<Frame> frames) {
         if (entry->indexed != nullptr)
             entry->indexed->offset = pendingMark(static_cast<std::size_t>(entry - keys.data()));
     }
-    if (keys.empty()) return false;
+    if (keys.empty()) {
+        spare(std::move(keys));
+        return false;
+    }
     m_transactions.push_back(std::move(transaction));
     return true;
+}
+
+void Keystore::spare(std::vector<WrittenKey>&& keys) {
+    keys.clear();
+    if (keys.capacity() <= kKeptSpareKeys && keys.capacity() > m_spareKeys.capacity()) m_spareKeys = std::move(keys);
 }
 
 void Keystore::placeWritten(std::span<const Frame> written) {
@@ -199,7 +197,9 @@ void Keystore::placeWritten(std::span<const Frame> written) {
 
 void Keystore::commitTransaction() {
     assert(!m_transactions.empty());
+    std::vector<WrittenKey> keys = std::move(m_transactions.front().keys);
     m_transactions.pop_front();
+    spare(std::move(keys));
 }
 
 void Keystore::restore(Frame frame) {

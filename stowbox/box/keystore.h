@@ -13,6 +13,7 @@
 
 #include "stowbox/binary/frame.h"
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/object/stowbox_object.h"
 #include "stowbox/util/indexable_skip_list.h"
 
 namespace stowbox {
@@ -90,21 +91,12 @@ private:
         std::vector<WrittenKey> keys;  // one per key, in the order the write first touched them
     };
 
-    // Tells stored objects among records without a dynamic_cast per frame: a box holds one record
-    // class as a rule, so the class met last answers for nearly every frame.
-    class StoredObjectFinder {
-    public:
-        StowboxObject* operator()(const Value& value);
-
-    private:
-        const std::type_info* m_lastType = nullptr;
-        bool m_lastIsObject = false;
-    };
-
     struct Inserted {
         Frame* indexed;  // null for a deleted frame
         std::optional<Frame> displaced;
     };
+    // Keeps the room of a transaction's keys for the next one; what they displaced goes now.
+    void spare(std::vector<WrittenKey>&& keys);
     // Takes the frame by reference so that it moves once, into the store.
     Inserted insertFrame(Frame&& frame, bool lazy, bool notify);
     WrittenKey* laterWriteOf(const Key& key);
@@ -120,6 +112,10 @@ private:
     ChangeNotifier& m_notifier;
     IndexableSkipList m_store;
     std::deque<KeyTransaction> m_transactions;  // oldest first
+    // The room of the last transaction's keys, emptied, for the next: a sale writes a box a dozen
+    // times. Kept only while it holds at most kKeptSpareKeys.
+    static constexpr std::size_t kKeptSpareKeys = 4096;
+    std::vector<WrittenKey> m_spareKeys;
     std::size_t m_deletedEntries = 0;           // superseded frames still in the file
     StoredObjectFinder m_storedObject;
 };

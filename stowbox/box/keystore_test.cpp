@@ -157,6 +157,58 @@ TEST_F(KeystoreTest, AFailedWriteLeavesTheKeysOfALaterWriteAlone) {
     EXPECT_EQ(keystore.getKeys(), std::vector<Key>{"b"});
 }
 
+// Frames as an append placed them: one after another from `offset`, each 10 bytes.
+void placeFrom(std::vector<Frame>& frames, std::int64_t offset) {
+    for (Frame& frame : frames) {
+        frame.offset = offset;
+        frame.length = 10;
+        offset += 10;
+    }
+}
+
+TEST_F(KeystoreTest, EachWritePlacesAndUndoesOnlyItsOwnKeys) {
+    Keystore keystore(*m_box, m_notifier);
+    std::vector<Frame> first{Frame::valueFrame("a", 1), Frame::valueFrame("b", 1), Frame::valueFrame("a", 2)};
+    ASSERT_TRUE(keystore.beginTransaction(first));
+    placeFrom(first, 0);
+    keystore.placeWritten(first);
+    keystore.commitTransaction();
+
+    std::vector<Frame> second{Frame::valueFrame("c", 3)};
+    ASSERT_TRUE(keystore.beginTransaction(second));
+    placeFrom(second, 30);
+    keystore.placeWritten(second);
+    keystore.commitTransaction();
+
+    std::vector<Frame> failed{Frame::valueFrame("b", 4), Frame::deletedFrame("c")};
+    ASSERT_TRUE(keystore.beginTransaction(failed));
+    keystore.cancelTransaction();
+
+    std::vector<Frame> nothing{Frame::deletedFrame("absent")};
+    EXPECT_FALSE(keystore.beginTransaction(nothing));
+    std::vector<Frame> last{Frame::deletedFrame("a")};
+    ASSERT_TRUE(keystore.beginTransaction(last));
+    placeFrom(last, 40);
+    keystore.placeWritten(last);
+    keystore.commitTransaction();
+
+    struct Expected {
+        const char* key;
+        int value;
+        std::int64_t offset;
+    };
+    for (const Expected& expected : {Expected{"b", 1, 10}, Expected{"c", 3, 30}}) {
+        SCOPED_TRACE(expected.key);
+        const Frame* frame = keystore.get(Key(expected.key));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->value, Value(expected.value));
+        EXPECT_EQ(frame->offset, expected.offset);
+        EXPECT_EQ(frame->length, 10u);
+    }
+    EXPECT_EQ(keystore.get(Key("a")), nullptr);
+    EXPECT_EQ(keystore.pendingTransactions(), 0u);
+}
+
 TEST_F(KeystoreTest, AWriteThatDeletesOnlyAbsentKeysQueuesNothing) {
     Keystore keystore(*m_box, m_notifier);
     std::vector<Frame> deletion{Frame::deletedFrame("absent")};

@@ -131,14 +131,18 @@ void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)
 
 LazyBoxPlaces LazyBoxImpl::places(std::size_t readers) {
     checkOpen();
-    return placesOf(m_table.places(), readers);
+    return LazyBoxPlaces(m_table.placesLater(), detachedLogs(readers));
 }
 
 LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places, std::size_t readers) {
     checkOpen();
+    return LazyBoxPlaces(std::move(places), detachedLogs(readers));
+}
+
+std::vector<DetachedLog> LazyBoxImpl::detachedLogs(std::size_t readers) {
     std::vector<DetachedLog> logs;
     for (std::size_t i = 0; i < std::max<std::size_t>(1, readers); ++i) logs.push_back(backend().detach());
-    return LazyBoxPlaces(std::move(places), std::move(logs));
+    return logs;
 }
 
 void LazyBoxImpl::visitNewestAt(std::vector<KeyPlace> places,

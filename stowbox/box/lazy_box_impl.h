@@ -46,7 +46,8 @@ public:
     void visitValues(const std::function<void(const Key&, const Value&)>& visit);
     // Where the live keys' frames lie now, to be read on another thread in file order (see
     // LazyBoxPlaces for what the taker must hold while it reads), by as many threads at once as
-    // `readers`.
+    // `readers`. The places of the keys the box opened with are read by the reading thread: a box
+    // of millions held the box's thread while they were read here.
     LazyBoxPlaces places(std::size_t readers = 1);
     // Only the frames at `places`, found by such a walk, to be read again on the box's thread.
     LazyBoxPlaces placesOf(std::vector<KeyPlace> places, std::size_t readers = 1);
@@ -64,6 +65,8 @@ public:
     void initialize() override;
 
 private:
+    // A handle on the log for each of `readers`, at least one.
+    std::vector<DetachedLog> detachedLogs(std::size_t readers);
     bool startCompaction() override;
     void endCompaction() override;
     // The live frames handed to `rewrite`, which gives them their places in the new log when it

@@ -17,6 +17,8 @@
 
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/box/box.h"
+#include "stowbox/box/compaction_hold.h"
+#include "stowbox/box/lazy_box_places.h"
 #include "stowbox/box/key_entry.h"
 #include "stowbox/box/key_print.h"
 #include "stowbox/crypto/crc32.h"
@@ -145,6 +147,48 @@ TEST_F(LazyBoxKeyIndex, AReopenedBoxTakesItsKeysFromTheIndexAndReadsOnlyTheFrame
     EXPECT_EQ(opened.box->impl()->keyPrint(), walked.print);
     EXPECT_EQ(walked.print.count, static_cast<std::int64_t>(m_expected.size()));
     EXPECT_EQ(contents(*opened.box), m_expected);
+}
+
+// The places of a box opened from its index are taken without reading the index's entries, which
+// the walk's thread reads later: by then the box has changed and closed, its index written anew,
+// and the walk still reads each live value once, as it stood when the places were taken.
+TEST_F(LazyBoxKeyIndex, PlacesTakenFromTheIndexReadLaterGiveTheValuesAsTheyStoodWhenTaken) {
+    writeFirstState();
+    Opened opened = open();
+    // Changes since the index: a key of it written again, one deleted, a new key.
+    put(*opened.box, 1, 7);
+    opened.box->deleteKey(keyOf(2));
+    m_expected.erase(keyOf(2));
+    put(*opened.box, kKeys + 1, 0);
+    const Contents taken = m_expected;
+
+    const CompactionHold hold;
+    const std::uint64_t indexReadBefore = opened.fs->bytesRead(index());
+    LazyBoxPlaces places = opened.box->impl()->places(2);
+    EXPECT_EQ(opened.fs->bytesRead(index()), indexReadBefore) << "the index was read on the box's thread";
+    EXPECT_EQ(places.size(), taken.size());
+
+    // Then every key written again, enough for the close to write a new index, a few deleted and
+    // one more new.
+    for (int n = 0; n < kKeys; ++n) put(*opened.box, n, 9);
+    opened.box->deleteKey(keyOf(4));
+    put(*opened.box, kKeys + 2, 0);
+    const std::uint64_t indexedBefore = indexedEnd();
+    opened.box->impl()->close();
+    ASSERT_NE(indexedEnd(), indexedBefore) << "the close wrote no new index";
+
+    Contents read;
+    std::size_t frames = 0;
+    std::thread walker([&] {
+        places.visitFrames([&](const KeyPlace&, Key&& key, Value&& value) {
+            ++frames;
+            read[key.asText()] = value.as<std::string>();
+            return true;
+        });
+    });
+    walker.join();
+    EXPECT_EQ(frames, taken.size()) << "a value read twice or left out";
+    EXPECT_EQ(read, taken);
 }
 
 // The index as builds before the mapped layout wrote it, read whole: each key's place after its

@@ -18,7 +18,16 @@ constexpr std::int64_t kStretchBytes = 1 << 20;
 }  // namespace
 
 LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, std::vector<DetachedLog> logs)
-    : m_places(std::move(places)), m_logs(std::move(logs)) {}
+    : m_places(std::move(places)), m_size(m_places.size()), m_logs(std::move(logs)) {}
+
+LazyBoxPlaces::LazyBoxPlaces(KeyPlacesLater places, std::vector<DetachedLog> logs)
+    : m_later(std::move(places)), m_size(m_later->size()), m_logs(std::move(logs)) {}
+
+void LazyBoxPlaces::readPlaces() {
+    if (!m_later) return;
+    m_places = std::move(*m_later).take();
+    m_later.reset();
+}
 
 void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
     visitFrames([&visit](const KeyPlace&, Key&&, Value&& value) {
@@ -28,6 +37,7 @@ void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
 }
 
 bool LazyBoxPlaces::visitFrames(const FrameVisit& visit, const MissVisit& missed) {
+    readPlaces();
     putInFileOrder();
     return visitRun(0, m_places.size(), m_logs.front(), visit, missed);
 }
@@ -37,6 +47,7 @@ void LazyBoxPlaces::putInFileOrder() {
 }
 
 void LazyBoxPlaces::splitIntoParts() {
+    readPlaces();
     const std::size_t parts = readers();
     m_partEnds.assign(parts, m_places.size());
     if (m_places.empty() || parts == 1) return;

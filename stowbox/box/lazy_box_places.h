@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "stowbox/backend/detached_log.h"
@@ -28,10 +29,13 @@ public:
     // `places` in any order: the reading thread puts them in the order of their offsets. One
     // handle on the log for each reader.
     LazyBoxPlaces(std::vector<KeyPlace> places, std::vector<DetachedLog> logs);
+    // The same with most of the places still to read, by the reading thread's first walk or split.
+    LazyBoxPlaces(KeyPlacesLater places, std::vector<DetachedLog> logs);
     LazyBoxPlaces(LazyBoxPlaces&&) = default;
     LazyBoxPlaces& operator=(LazyBoxPlaces&&) = default;
 
-    std::size_t size() const { return m_places.size(); }
+    // On either thread: known when the places were taken.
+    std::size_t size() const { return m_size; }
     std::size_t readers() const { return m_logs.size(); }
     // Every value as it stood, in file order; a frame that does not read back or was moved is
     // passed over, as a snapshot reads it as none.
@@ -50,11 +54,15 @@ public:
     bool visitPart(std::size_t part, const FrameVisit& visit);
 
 private:
+    // The places still to read are read, on the reading thread.
+    void readPlaces();
     void putInFileOrder();
     bool visitRun(std::size_t first, std::size_t last, DetachedLog& log, const FrameVisit& visit,
                   const MissVisit& missed);
 
     std::vector<KeyPlace> m_places;
+    std::optional<KeyPlacesLater> m_later;  // until readPlaces
+    std::size_t m_size = 0;
     std::vector<DetachedLog> m_logs;
     std::vector<std::size_t> m_partEnds;  // where each part's places end, once split
 };

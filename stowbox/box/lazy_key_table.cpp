@@ -172,21 +172,27 @@ void LazyKeyTable::visitRange(const Key* from,
     while (going && !m_changes.atEnd(changed)) going = visitChange();
 }
 
-std::vector<KeyPlace> LazyKeyTable::places() const {
-    std::vector<KeyPlace> places = m_base.places();
-    if (m_changes.empty()) return places;
+KeyPlacesLater LazyKeyTable::placesLater() const {
+    KeyPlacesLater later;
+    later.base = m_base.placesLater();
+    later.baseCount = m_base.size();
     // A change of a base key stands for its entry, whose frame lies elsewhere.
-    std::vector<std::int64_t> replaced;
     for (ChangedKeys::Position at = m_changes.begin(); !m_changes.atEnd(at); at = m_changes.next(at)) {
-        if (!m_changes.at(at).inBase) continue;
-        if (const std::optional<KeyPlace> was = m_base.find(m_changes.probeAt(at)))
-            replaced.push_back(was->offset);
+        if (m_changes.at(at).inBase)
+            if (const std::optional<KeyPlace> was = m_base.find(m_changes.probeAt(at)))
+                later.replaced.push_back(was->offset);
+        if (m_changes.at(at).live) later.changed.push_back(m_changes.at(at).place());
     }
-    std::ranges::sort(replaced);
-    std::erase_if(places,
-                  [&](const KeyPlace& place) { return std::ranges::binary_search(replaced, place.offset); });
-    for (ChangedKeys::Position at = m_changes.begin(); !m_changes.atEnd(at); at = m_changes.next(at))
-        if (m_changes.at(at).live) places.push_back(m_changes.at(at).place());
+    std::ranges::sort(later.replaced);
+    return later;
+}
+
+std::vector<KeyPlace> KeyPlacesLater::take() && {
+    std::vector<KeyPlace> places = base();
+    if (!replaced.empty())
+        std::erase_if(places,
+                      [&](const KeyPlace& place) { return std::ranges::binary_search(replaced, place.offset); });
+    places.insert(places.end(), changed.begin(), changed.end());
     return places;
 }
 

@@ -31,6 +31,18 @@ struct IndexedBase {
     KeyPrint print;              // of the keys
 };
 
+// The places of a table's live keys at the moment it was taken (LazyKeyTable::placesLater): the
+// changes' own, copied then, and the base's, read by `take`.
+struct KeyPlacesLater {
+    std::function<std::vector<KeyPlace>()> base;
+    std::size_t baseCount = 0;
+    std::vector<std::int64_t> replaced;  // the offsets of base entries a change stands for, sorted
+    std::vector<KeyPlace> changed;       // the places of the changes still live
+    // How many places `take` gives.
+    std::size_t size() const { return baseCount - replaced.size() + changed.size(); }
+    std::vector<KeyPlace> take() &&;
+};
+
 class LazyKeyTable final {
 public:
     LazyKeyTable() = default;
@@ -70,9 +82,11 @@ public:
     // not pass every key before it.
     void visitFrom(const Key& from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
     std::vector<Key> keys() const;
-    // The live keys' places, in no order: what a walk of every frame takes, on the box's thread,
-    // without a key's text or a call per key.
-    std::vector<KeyPlace> places() const;
+    // The live keys' places, in no order: what a walk of every frame takes, without a key's text
+    // or a call per key. Taken as they stand now, on the box's thread, at the cost of the changes
+    // since the table opened; the base's places are read only by KeyPlacesLater::take, on any
+    // thread.
+    KeyPlacesLater placesLater() const;
     // Gives the live keys, in key order, the places a compaction gave them.
     void replacePlaces(std::span<const KeyPlace> placesInKeyOrder);
 

@@ -125,7 +125,7 @@ void expectHolds(const LazyKeyTable& table, const Model& model, std::size_t supe
     EXPECT_EQ(places, expectedPlaces);
     EXPECT_EQ(table.keys(), expectedKeys);
     // The places alone, as a walk of every frame takes them, in whatever order.
-    std::vector<KeyPlace> placesAlone = table.places();
+    std::vector<KeyPlace> placesAlone = table.placesLater().take();
     std::ranges::sort(placesAlone, {}, &KeyPlace::offset);
     std::ranges::sort(expectedPlaces, {}, &KeyPlace::offset);
     EXPECT_EQ(placesAlone, expectedPlaces);
@@ -300,7 +300,7 @@ TEST(LazyKeyTable, ThousandsOfKeysWrittenAndRemovedSinceTheOpenKeepTheirOrderAnd
         for (auto at = model.lower_bound(manyKeyOf(1)); at != model.end(); ++at)
             expectedFrom.push_back(at->first);
         EXPECT_EQ(from, expectedFrom);
-        std::vector<KeyPlace> places = table.places();
+        std::vector<KeyPlace> places = table.placesLater().take();
         std::vector<KeyPlace> expectedPlaces;
         for (const auto& [key, place] : model) expectedPlaces.push_back(place);
         std::ranges::sort(places, {}, &KeyPlace::offset);

@@ -71,6 +71,18 @@ bool StowboxObject::isLinkedTo(const StowboxListImpl& list) const {
     return m_listLinks.contains(list.weak_from_this());
 }
 
+StowboxObject* StoredObjectFinder::operator()(const Value& value) {
+    const RecordPtr* record = value.tryAs<RecordPtr>();
+    if (record == nullptr || !*record) return nullptr;
+    const std::type_info& type = typeid(**record);
+    if (&type != m_lastType) {
+        m_lastType = &type;
+        m_lastIsObject = dynamic_cast<StowboxObject*>(record->get()) != nullptr;
+    }
+    // A record known to be one is cast down from its Record base without a look at its type.
+    return m_lastIsObject ? static_cast<StowboxObject*>(record->get()) : nullptr;
+}
+
 void checkStoredObjects(const BoxBaseImpl& box, const std::vector<Frame>& frames) {
     // Every stock change writes dozens of records: they are told apart from other values
     // without a reference count, and checked for twins without a hash node, per frame.
@@ -79,11 +91,10 @@ void checkStoredObjects(const BoxBaseImpl& box, const std::vector<Frame>& frames
         std::size_t frame;
     };
     std::vector<Stored> stored;  // in frame order
+    StoredObjectFinder storedObject;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].deleted) continue;
-        const RecordPtr* record = frames[i].value.tryAs<RecordPtr>();
-        const auto* object = record != nullptr ? dynamic_cast<const StowboxObject*>(record->get()) : nullptr;
-        if (object != nullptr) stored.push_back({object, i});
+        if (const StowboxObject* object = storedObject(frames[i].value)) stored.push_back({object, i});
     }
     // The first frame that stores an object met before under another key, and that earlier one.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);

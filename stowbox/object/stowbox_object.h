@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "stowbox/binary/frame.h"
@@ -56,6 +57,17 @@ private:
     std::optional<Key> m_key;
     // How many times the object is a member of each object list.
     std::map<std::weak_ptr<StowboxListImpl>, int, std::owner_less<>> m_listLinks;
+};
+
+// Tells stored objects among records without a dynamic_cast per value: a box holds one record
+// class as a rule, so the class met last answers for nearly every value.
+class StoredObjectFinder {
+public:
+    StowboxObject* operator()(const Value& value);
+
+private:
+    const std::type_info* m_lastType = nullptr;
+    bool m_lastIsObject = false;
 };
 
 // Refuses a whole write into `box`, before anything changes, when one of its stored objects is
