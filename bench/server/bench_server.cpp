@@ -84,6 +84,12 @@ BenchDatabase::LogSyncs BenchDatabase::logSyncs() const {
     return {row.integer(0), row.real(1)};
 }
 
+void BenchDatabase::gatherStatistics() const {
+    if (!m_postgres) return;
+    server::PostgresConnection sql(m_url);
+    sql.execScript("ANALYZE");
+}
+
 std::string BenchDatabase::signIn(int shop, const std::string& deviceId) const {
     const std::string argument = this->argument();
     server::Database database(*server::DatabaseUrl::parse(argument.substr(argument.find('=') + 1)), 1);

@@ -41,6 +41,9 @@ public:
         double ms = 0;
     };
     LogSyncs logSyncs() const;
+    // Has PostgreSQL gather the statistics its planner chooses by, as its autovacuum has long done
+    // on a database that shops have used for a while; a new database has none. Nothing on SQLite.
+    void gatherStatistics() const;
     // Signs a counter of shop `shop` in, making the shop the first time, and returns its session's
     // token. Written through the server's own storage, the rows a sign-up and a sign-in write:
     // the server's limits on sign-ins from one address would refuse a benchmark's hundreds.

@@ -319,6 +319,7 @@ void runChain(const Options& options) {
     std::vector<std::unique_ptr<BenchCounter>> counters;
     for (int shop = 1; shop <= options.shops; ++shop)
         for (auto& counter : openShop(database, server, shop, shop * kCounters, dayOneMs)) counters.push_back(std::move(counter));
+    database.gatherStatistics();
     std::fprintf(stderr, "%d shops open: their %zu counters push at once\n", options.shops, counters.size());
     std::printf("\nPostgreSQL, %d server processes of %d threads on cores %s, PostgreSQL on cores %s, the counters on cores %s; "
                 "%d shops of 3 counters, %zu counters, %d rounds a counter, each round one bill: its number, its push, a pull\n",

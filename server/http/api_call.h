@@ -45,6 +45,8 @@ struct ApiReply {
     // "ok" first, then the members of `body`, moved: a pull's reply is not copied again.
     static ApiReply ok(Json body) {
         Json reply{{"ok", true}};
+        // Room for every member first: a member past the room copies those before it.
+        if (body.is_object()) reply.get_ref<Json::object_t&>().reserve(body.size() + 1);
         for (auto& member : body.items()) reply[member.key()] = std::move(member.value());
         return {200, std::move(reply), {}, {}};
     }

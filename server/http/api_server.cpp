@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "server/http/client_address.h"
+#include "server/http/json_building.h"
 #include "server/http/kept_connection_server.h"
 #include "server/storage/sql_value.h"
 
@@ -47,7 +48,7 @@ ApiCall callOf(const httplib::Request& request, const char* scheme, const std::v
     for (std::size_t i = 0, count = request.get_header_value_count("X-Forwarded-For"); i < count; ++i)
         forwardedFor.push_back(request.get_header_value("X-Forwarded-For", i));
     call.clientAddress = clientAddressOf(request.remote_addr, forwardedFor, trustedProxies);
-    if (!request.body.empty()) call.body = Json::parse(request.body, nullptr, false);
+    if (!request.body.empty()) call.body = parsedJson(request.body);
     if (call.body.is_discarded()) call.body = nullptr;
     return call;
 }

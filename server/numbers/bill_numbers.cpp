@@ -9,10 +9,21 @@ namespace morvane::server {
 
 namespace {
 
-std::string numberOf(const std::string& year, std::int64_t seq) {
-    std::string digits = std::to_string(seq);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    return "INV/" + year + "/" + digits;
+// The next number of the year's series, in two statements: one moves the series on, the other
+// notes the number it gave and answers it. Its digits are four at least: "INV/25-26/0001", and
+// "INV/25-26/10000" after the 9999th.
+std::vector<SqlStatement> nextInSeries(SqlDialect dialect, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
+                                       const SqlValue& holder) {
+    const std::string digits = dialect == SqlDialect::postgres
+                                   ? "CASE WHEN last_seq < 1000 THEN lpad(CAST(last_seq AS TEXT), 4, '0') ELSE CAST(last_seq AS TEXT) END"
+                                   : "printf('%04d', last_seq)";
+    return {{"INSERT INTO bill_series (shop_id, year, last_seq) VALUES (?, ?, 1) "
+             "ON CONFLICT (shop_id, year) DO UPDATE SET last_seq = bill_series.last_seq + 1",
+             {shopId, year}},
+            {"INSERT INTO bill_numbers (shop_id, bill_no, year, seq, bill_id, released, issued_ms) "
+             "SELECT shop_id, 'INV/' || year || '/' || " + digits + ", year, last_seq, CAST(? AS TEXT), 0, CAST(? AS BIGINT) "
+             "FROM bill_series WHERE shop_id = ? AND year = ? RETURNING bill_no",
+             {holder, nowMs, shopId, year}}};
 }
 
 }  // namespace
@@ -48,16 +59,13 @@ std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::s
                  .empty())
             return back[0].text(0);
     }
-    const std::int64_t seq = sql.exec("INSERT INTO bill_series (shop_id, year, last_seq) VALUES (?, ?, 1) "
-                                      "ON CONFLICT (shop_id, year) DO UPDATE SET last_seq = bill_series.last_seq + 1 "
-                                      "RETURNING last_seq",
-                                      {shopId, year})
-                                 .front()
-                                 .integer(0);
-    const std::string billNo = numberOf(year, seq);
-    sql.execLater("INSERT INTO bill_numbers (shop_id, bill_no, year, seq, bill_id, released, issued_ms) VALUES (?, ?, ?, ?, ?, 0, ?)",
-             {shopId, billNo, year, seq, holder, nowMs});
-    return billNo;
+    return sql.execAll(nextInSeries(sql.dialect(), shopId, year, nowMs, holder)).at(1).at(0).text(0);
+}
+
+void takeNextNumberAtCommit(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs, SqlRows& number) {
+    const std::vector<SqlStatement> statements = nextInSeries(sql.dialect(), shopId, year, nowMs, nullptr);
+    sql.execLater(statements[0].sql, statements[0].params);
+    sql.execLater(statements[1].sql, statements[1].params, number);
 }
 
 bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/storage/sql_connection.h"
 
@@ -23,6 +24,11 @@ std::string financialYear(std::int64_t epochMs);
 std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
                            const std::optional<std::string>& billId = std::nullopt, std::optional<SqlRows> givenBack = std::nullopt);
 SqlStatement numberGivenBackQuery(std::int64_t shopId, const std::string& year);
+// The next number past the last of the year's series, for a counter, where none was given back:
+// taken with the caller's commit, in its round trip on PostgreSQL, so the series is held only while
+// that commit goes to the disk and not for a trip before it. The number is `number`'s one row once
+// the transaction committed.
+void takeNextNumberAtCommit(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs, SqlRows& number);
 
 // Notes `billNo` as the number of `billId`, a bill that holds none yet (numberOfBill): true when
 // the number was handed out by this shop's series and no other bill holds it; false (and nothing

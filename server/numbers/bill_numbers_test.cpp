@@ -50,6 +50,42 @@ protected:
     ServerRig rig{GetParam()};
 };
 
+// The number is written out by the database as it notes it: four digits at least, every digit of
+// a series past 9999, for the counter's call and for a bill numbered in its push alike.
+TEST_P(InvoiceNumberRoutesTest, ANumberHasFourDigitsAtLeastAndAllOfThemPastTheFourth) {
+    const std::string token = rig.signUp("9876543210", "Sharma Kirana");
+    ASSERT_EQ(next(token).body["bill_no"], "INV/25-26/0001");
+    struct Case {
+        std::int64_t last;  // the series' last number before the call
+        const char* next;
+    };
+    const Case cases[] = {{8, "INV/25-26/0009"}, {998, "INV/25-26/0999"}, {9'998, "INV/25-26/9999"},
+                          {9'999, "INV/25-26/10000"}, {123'455, "INV/25-26/123456"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        rig.server().database().write([&](SqlConnection& sql) { sql.exec("UPDATE bill_series SET last_seq = ?", {c.last}); });
+        const Answer answer = next(token);
+        ASSERT_EQ(answer.status, 200) << answer.bytes;
+        EXPECT_EQ(answer.body["bill_no"], c.next);
+        rig.server().database().read([&](SqlConnection& sql) {
+            const SqlRows noted = sql.exec("SELECT seq, released, bill_id FROM bill_numbers WHERE bill_no = ?", {std::string(c.next)});
+            ASSERT_EQ(noted.size(), 1u);
+            EXPECT_EQ(noted[0].integer(0), c.last + 1);
+            EXPECT_EQ(noted[0].integer(1), 0);
+            EXPECT_TRUE(noted[0].isNull(2)) << "out with its counter, no bill holds it yet";
+        });
+    }
+    // A bill numbered on its counter offline takes the next number in its own push.
+    rig.server().database().write([&](SqlConnection& sql) { sql.exec("UPDATE bill_series SET last_seq = 99999"); });
+    const Answer pushed = rig.post("/api/sync_push",
+                                   {{"bills", {{{"id", "b-offline"}, {"bill_no", "INV-A1B2-0007"}, {"total", 50},
+                                                {"created_at_ms", rig.nowMs()}, {"updated_at_ms", rig.nowMs()}, {"base_version", 0}}}}},
+                                   token);
+    ASSERT_EQ(pushed.status, 200) << pushed.bytes;
+    ASSERT_EQ(pushed.body["bill_renames"].size(), 1u) << pushed.bytes;
+    EXPECT_EQ(pushed.body["bill_renames"][0]["to"], "INV/25-26/100000") << pushed.bytes;
+}
+
 TEST_P(InvoiceNumberRoutesTest, EachShopNumbersItsBillsInItsOwnSeriesOfTheFinancialYear) {
     const std::string sharma = rig.signUp("9876543210", "Sharma Kirana");
     const std::string anand = rig.signUp("9123456780", "Anand Cafe");

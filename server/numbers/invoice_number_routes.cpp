@@ -12,15 +12,26 @@ namespace morvane::server {
 namespace {
 
 // The next number for a counter about to print a bill: of a session this process knows, the check
-// of its session goes with the look for a number given back, in one round trip.
+// of its session goes with the look for a number given back, in one round trip; with none given
+// back, the next of the series is taken with the commit.
 ApiReply nextNumber(ServerContext& context, const ApiCall& call, bool useKnown) {
     ApiReply reply = sessionEnded();
+    bool atCommit = false;
+    SqlRows pastTheLast;  // the number past the series' last, once its transaction committed
     context.database.write([&](SqlConnection& sql) {
+        reply = sessionEnded();
+        atCommit = false;
+        pastTheLast.clear();
         const std::int64_t now = context.nowMs();
         const std::string year = financialYear(now);
         if (const std::optional<SignedIn> known = useKnown ? context.sessions.find(call.token) : std::nullopt) {
             std::vector<SqlRows> rows =
                 execForKnownSession(sql, context.sessions, call.token, now, *known, {numberGivenBackQuery(known->shopId, year)});
+            if (rows[0].empty()) {
+                takeNextNumberAtCommit(sql, known->shopId, year, now, pastTheLast);
+                atCommit = true;
+                return;
+            }
             reply = ApiReply::ok({{"bill_no", takeBillNumber(sql, known->shopId, year, now, std::nullopt, std::move(rows[0]))}});
             return;
         }
@@ -29,6 +40,7 @@ ApiReply nextNumber(ServerContext& context, const ApiCall& call, bool useKnown) 
         context.sessions.remember(call.token, *in);
         reply = ApiReply::ok({{"bill_no", takeBillNumber(sql, in->shopId, year, now)}});
     });
+    if (atCommit) return ApiReply::ok({{"bill_no", pastTheLast.at(0).text(0)}});
     return reply;
 }
 

@@ -23,6 +23,10 @@ public:
         m_watcher(sql, params);
         m_inner.execLater(sql, params);
     }
+    void execLater(std::string_view sql, const SqlParams& params, SqlRows& rows) override {
+        m_watcher(sql, params);
+        m_inner.execLater(sql, params, rows);
+    }
     std::vector<SqlRows> execAll(const std::vector<SqlStatement>& statements) override {
         for (const SqlStatement& statement : statements) m_watcher(statement.sql, statement.params);
         return m_inner.execAll(statements);
@@ -33,6 +37,7 @@ public:
     }
     void beginWrite() override { m_inner.beginWrite(); }
     void beginRead() override { m_inner.beginRead(); }
+    void beginSnapshotWrite() override { m_inner.beginSnapshotWrite(); }
     void beginUnsyncedWrite() override { m_inner.beginUnsyncedWrite(); }
     void endUnsyncedWrite() override { m_inner.endUnsyncedWrite(); }
 
@@ -132,6 +137,7 @@ void Database::transaction(Transaction kind, const std::function<void(SqlConnect
             case Transaction::read: connection->beginRead(); break;
             case Transaction::write: connection->beginWrite(); break;
             case Transaction::note: connection->beginUnsyncedWrite(); break;
+            case Transaction::snapshotWrite: connection->beginSnapshotWrite(); break;
             }
             if (m_watcher) {
                 WatchedConnection watched(*connection, m_watcher);
@@ -162,6 +168,23 @@ std::size_t Database::roundTripsForTests() {
     for (const auto& connection : m_idle)
         if (const auto* postgres = dynamic_cast<const PostgresConnection*>(connection.get())) trips += postgres->roundTrips();
     return trips;
+}
+
+void Database::readThenWrite(const std::function<std::optional<Commit>(SqlConnection&)>& read,
+                             const std::function<void(SqlConnection&)>& write) {
+    if (m_url.dialect == SqlDialect::sqlite) {
+        std::optional<Commit> commit;
+        transaction(Transaction::read, [&](SqlConnection& sql) { commit = read(sql); });
+        if (commit) transaction(*commit == Commit::asNote ? Transaction::note : Transaction::write, write);
+        return;
+    }
+    transaction(Transaction::snapshotWrite, [&](SqlConnection& sql) {
+        const std::optional<Commit> commit = read(sql);
+        if (!commit) return;
+        // The setting goes with the write and the commit, and lasts to the transaction's end.
+        if (*commit == Commit::asNote) sql.execLater("SET LOCAL synchronous_commit = off");
+        write(sql);
+    });
 }
 
 void Database::write(const std::function<void(SqlConnection&)>& work) { transaction(Transaction::write, work); }

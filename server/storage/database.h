@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ public:
     // makes again (where a counter stands, when it was last seen): its commit does not wait for the
     // disk, and a power cut may lose it whole, never half of it. Never for what a caller sent.
     void note(const std::function<void(SqlConnection&)>& work);
+    // How the write after a read commits: waiting for the disk, or as a note does.
+    enum class Commit { synced, asNote };
+    // Reads from one snapshot, then writes what the reads found to note, if anything: `read`
+    // answers how that write commits, or nothing for no write, and `write` runs after it. On
+    // PostgreSQL both go in one transaction, whose write and commit share a round trip; on SQLite,
+    // whose one writer would hold every other writer off for the reads, the write is a transaction
+    // of its own after them.
+    void readThenWrite(const std::function<std::optional<Commit>(SqlConnection&)>& read,
+                       const std::function<void(SqlConnection&)>& write);
     // A connection outside any transaction, for the migrations at start.
     void withConnection(const std::function<void(SqlConnection&)>& work);
 
@@ -54,7 +64,7 @@ public:
     std::size_t roundTripsForTests();
 
 private:
-    enum class Transaction { read, write, note };
+    enum class Transaction { read, write, note, snapshotWrite };
     void transaction(Transaction kind, const std::function<void(SqlConnection&)>& work);
     std::unique_ptr<SqlConnection> open() const;
     std::unique_ptr<SqlConnection> acquire();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "server/storage/postgres_connection.h"
@@ -58,6 +59,107 @@ TEST_P(DatabaseTest, ANoteThatFailsKeepsNothingAndLeavesTheNextWriteSynced) {
                  std::runtime_error);
     EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM notes"), 0);
     database.write([](SqlConnection& sql) { EXPECT_TRUE(commitsWaitForTheDisk(sql)); });
+}
+
+// A read's write commits as the read says: synced, as a note (the next write waits for the disk
+// again), or not at all; on PostgreSQL in the read's own transaction, which it ends.
+TEST_P(DatabaseTest, AReadsWriteCommitsAsTheReadSaysOrNotAtAll) {
+    const TestDatabase scratch(GetParam());
+    Database database(scratch.url(), 1);
+    database.write([](SqlConnection& sql) { sql.execScript("CREATE TABLE notes (id BIGINT PRIMARY KEY)"); });
+    struct Case {
+        const char* name;
+        std::optional<Database::Commit> commit;
+        bool waitsForTheDisk;
+        std::int64_t notes;  // after it
+    };
+    const Case cases[] = {{"synced", Database::Commit::synced, true, 1},
+                          {"as a note", Database::Commit::asNote, false, 2},
+                          {"nothing to note", std::nullopt, true, 2}};
+    std::int64_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wrote = false;
+        database.readThenWrite(
+            [&](SqlConnection& sql) {
+                id = sql.exec("SELECT COUNT(*) FROM notes").at(0).integer(0) + 1;
+                return c.commit;
+            },
+            [&](SqlConnection& sql) {
+                wrote = true;
+                sql.execLater("INSERT INTO notes (id) VALUES (?)", {id});
+                // On PostgreSQL the setting is sent with the write, so it is read back after it.
+                EXPECT_EQ(commitsWaitForTheDisk(sql), c.waitsForTheDisk);
+            });
+        EXPECT_EQ(wrote, c.commit.has_value());
+        EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM notes"), c.notes);
+        database.write([](SqlConnection& sql) { EXPECT_TRUE(commitsWaitForTheDisk(sql)) << "a write after a note waits again"; });
+    }
+}
+
+// On PostgreSQL the write goes in the read's transaction: where another transaction wrote the row
+// since the read, what the read found is out of date, and the whole runs again rather than write
+// over it.
+TEST(ReadThenWriteTest, ARowWrittenByAnotherSinceTheReadRunsTheReadAgain) {
+    const TestDatabase scratch(Backend::postgres);
+    Database database(scratch.url(), 1);
+    Database other(scratch.url(), 1);
+    database.write([](SqlConnection& sql) {
+        sql.execScript("CREATE TABLE tills (id BIGINT PRIMARY KEY, counted BIGINT NOT NULL)");
+        sql.exec("INSERT INTO tills (id, counted) VALUES (1, 10)");
+    });
+    int reads = 0;
+    std::int64_t counted = 0;
+    database.readThenWrite(
+        [&](SqlConnection& sql) -> std::optional<Database::Commit> {
+            counted = sql.exec("SELECT counted FROM tills WHERE id = 1").at(0).integer(0);
+            if (++reads == 1) other.write([](SqlConnection& again) { again.exec("UPDATE tills SET counted = counted + 5 WHERE id = 1"); });
+            return Database::Commit::synced;
+        },
+        [&](SqlConnection& sql) { sql.execLater("UPDATE tills SET counted = ? WHERE id = 1", {counted + 1}); });
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(countOf(database, "SELECT counted FROM tills WHERE id = 1"), 16);
+}
+
+// A write whose rows the caller reads after the commit goes with the commit on PostgreSQL, in its
+// round trip, and its rows are there once the commit returned.
+TEST(PostgresConnectionTest, AWriteGivenLaterForItsRowsGoesWithTheCommitAndHandsThemOver) {
+    const TestDatabase scratch(Backend::postgres);
+    PostgresConnection sql(scratch.url().target);
+    sql.execScript("CREATE TABLE notes (id BIGINT PRIMARY KEY)");
+    sql.beginWrite();
+    EXPECT_TRUE(sql.exec("SELECT id FROM notes").empty());
+    const std::size_t before = sql.roundTrips();
+    SqlRows written;
+    sql.execLater("INSERT INTO notes (id) VALUES (?) RETURNING id", {std::int64_t{7}}, written);
+    EXPECT_TRUE(written.empty()) << "sent before the commit";
+    sql.commit();
+    EXPECT_EQ(sql.roundTrips() - before, 1u);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].integer(0), 7);
+}
+
+// The database's defaults are not the server's: a connection made again after the database
+// dropped it (a restart, a fail-over) waits for a lock no longer than the first did, and syncs
+// each commit as the first did.
+TEST(PostgresConnectionTest, AConnectionMadeAgainAfterItWasDroppedRunsWithTheServersSettings) {
+    const TestDatabase scratch(Backend::postgres);
+    PostgresConnection sql(scratch.url().target);
+    PostgresConnection other(scratch.url().target);
+    const std::pair<const char*, const char*> kSettings[] = {
+        {"lock_timeout", "10s"}, {"synchronous_commit", "on"}};
+    const auto setting = [&](const char* name) { return sql.exec(std::string("SHOW ") + name).at(0).text(0); };
+    for (const auto& [name, value] : kSettings) EXPECT_EQ(setting(name), value) << name;
+    const std::int64_t backend = sql.exec("SELECT pg_backend_pid()").at(0).integer(0);
+    ASSERT_EQ(other.exec("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)", {backend}).at(0).text(0), "t");
+    try {
+        sql.exec("SELECT pg_backend_pid()");
+        FAIL() << "the dropped connection answered";
+    } catch (const SqlError& error) {
+        EXPECT_EQ(error.kind(), SqlError::Kind::retry) << error.what();
+    }
+    ASSERT_NE(sql.exec("SELECT pg_backend_pid()").at(0).integer(0), backend);
+    for (const auto& [name, value] : kSettings) EXPECT_EQ(setting(name), value) << name;
 }
 
 // A write given later runs in its place among the transaction's statements: the read after it

@@ -42,6 +42,10 @@ PostgresConnection::PostgresConnection(const std::string& conninfo) : m_conn(PQc
         m_conn = nullptr;
         throw SqlError(SqlError::Kind::other, "cannot reach the database: " + message);
     }
+    useSessionSettings();
+}
+
+void PostgresConnection::useSessionSettings() {
     // Every answer of a push is on the disk, as on SQLite; and no statement waits for ever on a lock.
     execScript("SET synchronous_commit = on; SET lock_timeout = '10s'; SET client_min_messages = warning;");
 }
@@ -93,6 +97,14 @@ void PostgresConnection::fail(PGresult* result, std::string_view sql, bool mayRu
         m_statements.clear();
         m_held.clear();
         m_open = false;
+        // A new connection starts from the database's defaults.
+        if (PQstatus(m_conn) == CONNECTION_OK) {
+            try {
+                useSessionSettings();
+            } catch (const SqlError&) {
+                // Lost again: the next statement fails on it, and its reset sets them again.
+            }
+        }
         throw SqlError(mayRunAgain ? SqlError::Kind::retry : SqlError::Kind::other, message);
     }
     throw SqlError(kind, message);
@@ -100,13 +112,13 @@ void PostgresConnection::fail(PGresult* result, std::string_view sql, bool mayRu
 
 void PostgresConnection::begin(std::vector<std::string> statements) {
     m_held.clear();
-    for (std::string& statement : statements) m_held.push_back({std::move(statement), {}, {}, {}});
+    for (std::string& statement : statements) m_held.push_back({std::move(statement), {}, {}, {}, nullptr});
     m_open = true;
     m_sent = false;
 }
 
 PostgresConnection::Queued PostgresConnection::queued(std::string_view sql, const SqlParams& params) {
-    Queued statement{std::string(sql), statementFor(sql), {}, {}};
+    Queued statement{std::string(sql), statementFor(sql), {}, {}, nullptr};
     statement.values.reserve(params.size());
     statement.nulls.reserve(params.size());
     for (const SqlValue& param : params) {
@@ -157,6 +169,9 @@ PostgresConnection::Results PostgresConnection::pipeline(std::vector<Queued> tai
             failedSql = batch[n].sql;
         } else if (ok && n >= first) {
             results.emplace_back(result, &PQclear);
+        } else if (ok && batch[n].rows) {
+            *batch[n].rows = rowsOf(result);
+            PQclear(result);
         } else {
             PQclear(result);
         }
@@ -217,7 +232,21 @@ void PostgresConnection::execLater(std::string_view sql, const SqlParams& params
         exec(sql, params);
         return;
     }
-    m_held.push_back(queued(sql, params));
+    hold(queued(sql, params));
+}
+
+void PostgresConnection::execLater(std::string_view sql, const SqlParams& params, SqlRows& rows) {
+    if (!m_open) {
+        rows = exec(sql, params);
+        return;
+    }
+    Queued statement = queued(sql, params);
+    statement.rows = &rows;
+    hold(std::move(statement));
+}
+
+void PostgresConnection::hold(Queued statement) {
+    m_held.push_back(std::move(statement));
     // A bounded pipeline: the database's answers to a long one could fill the socket while this
     // side still writes, and the values held cost memory.
     constexpr std::size_t kMostHeld = 64;
@@ -247,7 +276,7 @@ void PostgresConnection::execScript(std::string_view sql) {
         if (sql == "ROLLBACK") m_held.clear();
         if (!m_held.empty()) {
             std::vector<Queued> commit;
-            commit.push_back({std::string(sql), {}, {}, {}});
+            commit.push_back({std::string(sql), {}, {}, {}, nullptr});
             pipeline(std::move(commit), true);
             return;
         }

@@ -27,11 +27,13 @@ public:
     SqlRows exec(std::string_view sql, const SqlParams& params = {}) override;
     // Held until the next statement or the commit, which go with it in one pipeline.
     void execLater(std::string_view sql, const SqlParams& params = {}) override;
+    void execLater(std::string_view sql, const SqlParams& params, SqlRows& rows) override;
     std::vector<SqlRows> execAll(const std::vector<SqlStatement>& statements) override;
     void execScript(std::string_view sql) override;
     // A transaction begins with its first statement, sent with it in one round trip.
     void beginWrite() override { begin({"BEGIN"}); }
     void beginRead() override { begin({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"}); }
+    void beginSnapshotWrite() override { begin({"BEGIN ISOLATION LEVEL REPEATABLE READ"}); }
     // The setting lasts to the transaction's end.
     void beginUnsyncedWrite() override { begin({"BEGIN", "SET LOCAL synchronous_commit = off"}); }
     void endUnsyncedWrite() override {}
@@ -49,10 +51,14 @@ private:
         std::string prepared;  // the prepared statement's name; empty for a text sent as it is
         std::vector<std::string> values;
         std::vector<bool> nulls;
+        SqlRows* rows = nullptr;  // where a write given later wants its rows, if anywhere
     };
     using Results = std::vector<std::unique_ptr<pg_result, void (*)(pg_result*)>>;
 
+    // What every session of the server's runs with, on opening and after a reconnection.
+    void useSessionSettings();
     void begin(std::vector<std::string> statements);
+    void hold(Queued statement);
     const std::string& statementFor(std::string_view sql);
     Queued queued(std::string_view sql, const SqlParams& params);
     // Sends every statement held, then `tail`, in one pipeline, and returns the results of

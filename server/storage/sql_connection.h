@@ -31,6 +31,10 @@ public:
     // order they were given, so a later statement sees what it wrote. Outside a transaction it
     // runs at once.
     virtual void execLater(std::string_view sql, const SqlParams& params = {}) { exec(sql, params); }
+    // The same for a write whose rows the caller reads once the transaction committed: they are in
+    // `rows` once it ran, with the commit at the latest, so a write that the caller only answers
+    // with goes to the database in the commit's round trip.
+    virtual void execLater(std::string_view sql, const SqlParams& params, SqlRows& rows) { rows = exec(sql, params); }
     // Runs the statements in their order and returns the rows of each; PostgreSQL takes them in
     // one round trip. The first that fails throws, and none after it runs.
     virtual std::vector<SqlRows> execAll(const std::vector<SqlStatement>& statements) {
@@ -47,6 +51,9 @@ public:
     virtual void beginWrite() = 0;
     // A transaction that only reads, from one snapshot of the database.
     virtual void beginRead() = 0;
+    // A transaction that reads from one snapshot and may then write: a row it writes that another
+    // transaction wrote since the snapshot fails it, to be run again.
+    virtual void beginSnapshotWrite() = 0;
     // A transaction that writes and whose commit does not wait for the disk: a power cut may lose
     // it whole, never half of it. Once it ended, committed or not, `endUnsyncedWrite` makes the
     // connection's later commits wait for the disk again.

@@ -25,6 +25,8 @@ public:
     void execScript(std::string_view sql) override;
     void beginWrite() override { execScript("BEGIN IMMEDIATE"); }
     void beginRead() override { execScript("BEGIN"); }
+    // The writer's lock holds the snapshot still.
+    void beginSnapshotWrite() override { beginWrite(); }
     // SQLite takes the setting outside a transaction only. In WAL mode a commit at NORMAL appends
     // to the log without a sync, which the next commit at FULL (or a checkpoint) makes durable.
     void beginUnsyncedWrite() override { execScript("PRAGMA synchronous=NORMAL; BEGIN IMMEDIATE"); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/catalog/label_templates.h"
+#include "server/http/json_building.h"
 #include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
 #include "server/sync/synced_record.h"
@@ -28,13 +29,17 @@ constexpr const char* kRecordsWithExtras =
     "FROM records r "
     "WHERE r.shop_id = ? AND r.entity <> 'restaurant' ";
 
+// A pull of changes' reply: its events, cursor and label templates, then the route's peers, stock
+// notices, time and menu, all of them added without the events being copied.
+constexpr std::size_t kPullMembers = 7;
+
 struct PulledRow {
     SyncedRecord record;
     ProductExtras extras;
 };
 
 PulledRow pulledRow(const SqlRow& row) {
-    Json payload = Json::parse(row.text(5), nullptr, false);
+    Json payload = parsedJson(row.text(5), kOutgoingMembers);
     if (!payload.is_object()) payload = Json::object();
     PulledRow pulled{{row.text(0), row.text(1), row.integer(2), row.integer(3), row.integer(4) == 1, std::move(payload),
                       row.integer(6)},
@@ -141,6 +146,7 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, c
         PulledRow pulled = pulledRow(row);
         // Member by member: a list of members would copy the payload once more.
         Json event = Json::object();
+        makeRoomFor(event, 4);
         event["entity_type"] = eventTypeOf(pulled.record.entity);
         event["entity_id"] = pulled.record.id;
         event["operation"] = pulled.record.deleted ? "delete" : "update";
@@ -150,6 +156,7 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, c
     // A full page ends at its last change; the counter asks again from there.
     if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = rows.back().integer(6);
     Json reply = Json::object();
+    makeRoomFor(reply, kPullMembers);
     reply["events"] = std::move(events);  // a list of members would copy every event once more
     reply["next_cursor"] = end;
     reply["label_templates"] = adminLabelTemplatesOf(read[1]);

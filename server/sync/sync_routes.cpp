@@ -94,17 +94,20 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
 }
 
 // One pull: of a session this process knows, a pull of changes sends the check of its session
-// with its reads, in one round trip; else it is checked first.
+// with its reads, in one round trip; else it is checked first. Where the counter now stands, for
+// the others' list of peers, is noted in the pull's own transaction: one row, nothing else.
 ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
     const std::string section = call.queryValue("section");
     const std::int64_t sinceMs = queryNumber(call, "since_ms");
     const std::int64_t now = context.nowMs();
     std::optional<SignedIn> in;
     Json body;
-    std::int64_t cursorBefore = -1;  // where the counter stood before this pull
     std::optional<std::string> menuSlug;
     ApiReply refused = sessionEnded();
-    context.database.read([&](SqlConnection& sql) {
+    const auto read = [&](SqlConnection& sql) -> std::optional<Database::Commit> {
+        // Read again from the start when the transaction runs again.
+        body = Json();
+        menuSlug.reset();
         const bool ofChanges = section != "restaurant" && section != "history";
         const std::optional<SignedIn> known = useKnown && ofChanges ? context.sessions.find(call.token) : std::nullopt;
         in = known;
@@ -112,7 +115,7 @@ ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
             in = signedIn(sql, call.token, context.nowMs());
             if (!in) {
                 refused = notSignedIn(sql, call.token);
-                return;
+                return std::nullopt;
             }
             context.sessions.remember(call.token, *in);
         }
@@ -121,7 +124,7 @@ ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
                 sql.exec("SELECT payload FROM records WHERE shop_id = ? AND entity = 'restaurant' AND id = 'main'", {in->shopId});
             body = {{"restaurant", floor.empty() ? Json::object()
                                                  : floorChangedAfter(Json::parse(floor[0].text(0), nullptr, false), sinceMs)}};
-            return;
+            return std::nullopt;
         }
         if (section == "history") {
             body = readHistory(sql, in->shopId,
@@ -129,7 +132,7 @@ ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
                                 .billsBeforeId = call.queryValue("before_bills_id"),
                                 .movesBeforeMs = queryNumber(call, "before_moves_ms"),
                                 .movesBeforeId = call.queryValue("before_moves_id")});
-            return;
+            return std::nullopt;
         }
         // The counter's peers, the day's stock notices and the menu's slug are read with the pull's
         // own reads, in one round trip.
@@ -141,47 +144,42 @@ ApiReply pullOnce(ServerContext& context, const ApiCall& call, bool useKnown) {
             todaysStockFloorsQuery(in->shopId, now)};
         if (!call.origin.empty()) alongside.push_back(menuSlugQuery(in->shopId));
         if (known) alongside.push_back(signedInQuery(call.token, now));
-        std::vector<SqlRows> read;
+        std::vector<SqlRows> rows;
         body = readPull(sql, in->shopId,
                         {.sinceMs = sinceMs,
                          .cursor = queryNumber(call, "cursor"),
                          .fast = call.queryValue("fast") == "1",
                          .sessionId = in->sessionId},
-                        alongside, read);
+                        alongside, rows);
         if (known) {
-            confirmKnownSession(context.sessions, call.token, *known, read.back());
-            read.pop_back();
+            confirmKnownSession(context.sessions, call.token, *known, rows.back());
+            rows.pop_back();
         }
+        std::int64_t cursorBefore = -1;  // where the counter stood before this pull
         Json peers = Json::array();
-        for (const SqlRow& row : read.at(0)) {
+        for (const SqlRow& row : rows.at(0)) {
             if (row.integer(0) == in->sessionId)
                 cursorBefore = row.integer(4);
             else
                 peers.push_back({{"device_id", row.text(1)}, {"device_name", row.text(2)}, {"last_sync_ms", row.integer(3)}});
         }
         body["peer_devices"] = peers;
-        body["stock_floors"] = stockFloorsOf(read.at(1));
+        body["stock_floors"] = stockFloorsOf(rows.at(1));
         body["server_time_ms"] = now;
-        if (!call.origin.empty()) menuSlug = menuSlugIn(read.at(2));
-    });
+        if (!call.origin.empty()) menuSlug = menuSlugIn(rows.at(2));
+        // A pull that took no change notes only the times, which its next pull notes again: that
+        // note does not wait for the disk, so a shop whose counters pull every few seconds with
+        // nothing to take costs the disk no sync for it.
+        return body["next_cursor"].get<std::int64_t>() == cursorBefore ? Database::Commit::asNote : Database::Commit::synced;
+    };
+    const auto noteWhereItStands = [&](SqlConnection& sql) {
+        sql.execLater("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
+                      {now, now, body["next_cursor"].get<std::int64_t>(), in->sessionId});
+    };
+    context.database.readThenWrite(read, noteWhereItStands);
     if (!in) return refused;
     if (body.contains("next_cursor") && !call.origin.empty())
         body["public_menu"] = publicMenuJson(call.origin, menuSlug ? *menuSlug : ensureMenuSlug(context.database, in->shopId));
-    if (body.contains("next_cursor")) {
-        // Where this counter stands, for the others' list of peers: one row, nothing else. A pull
-        // that took no change notes only the times, which its next pull notes again: that note
-        // does not wait for the disk, so a shop whose counters pull every few seconds with nothing
-        // to take costs the disk no sync for it.
-        const std::int64_t cursor = body["next_cursor"].get<std::int64_t>();
-        const auto noteWhereItStands = [&](SqlConnection& sql) {
-            sql.execLater("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
-                     {now, now, cursor, in->sessionId});
-        };
-        if (cursor == cursorBefore)
-            context.database.note(noteWhereItStands);
-        else
-            context.database.write(noteWhereItStands);
-    }
     return ApiReply::ok(std::move(body));
 }
 

@@ -109,9 +109,10 @@ protected:
 TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatementTwiceAndNoTransactionTooMany) {
     struct Call {
         const char* name;
-        int transactions;  // at most
-        int statements;    // at most, BEGIN and COMMIT included
-        int roundTrips;    // at most, on PostgreSQL
+        int transactions;            // at most, on SQLite
+        int transactionsOnPostgres;  // at most
+        int statements;              // at most, BEGIN and COMMIT included
+        int roundTrips;              // at most, on PostgreSQL
     };
     // The bill's push: its session, the shop's lock, the push id's kept reply; the products read
     // together, none written again for the stock its sale left; the bill read, its number looked
@@ -122,8 +123,11 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
     // the stored copies of the push's records, its bill's number and its claim with the shop's
     // lock, which a session the server knows from its last call sends with its check: the push
     // is two trips, the second its commit. The number's look for one given back and the pull's
-    // reads go with the check.
-    const Call kCalls[] = {{"a bill's number", 1, 6, 3}, {"the bill's push", 1, 15, 2}, {"the other counter's pull", 2, 12, 3}};
+    // reads go with the check; the number past the series' last goes with the commit, and so
+    // does the pull's note of where the counter stands, in the pull's own transaction (on SQLite
+    // a write of its own, so that the pull's reads do not hold off every other writer).
+    const Call kCalls[] = {
+        {"a bill's number", 1, 1, 6, 2}, {"the bill's push", 1, 1, 15, 2}, {"the other counter's pull", 2, 1, 12, 2}};
     std::string billNo;
     for (const Call& call : kCalls) {
         SCOPED_TRACE(call.name);
@@ -146,7 +150,7 @@ TEST_P(SyncStatementsTest, ABillsNumberItsPushAndTheOtherCountersPullRunNoStatem
             ASSERT_EQ(pulled.body["events"].size(), 1u + kLines) << pulled.bytes;  // the bill and its movements
         }
         EXPECT_EQ(statements.repeated(), "");
-        EXPECT_LE(statements.transactions(), call.transactions);
+        EXPECT_LE(statements.transactions(), GetParam() == Backend::postgres ? call.transactionsOnPostgres : call.transactions);
         EXPECT_LE(statements.count(), call.statements);
         const int trips = static_cast<int>(rig.server().database().roundTripsForTests() - tripsBefore);
         if (GetParam() == Backend::postgres) {

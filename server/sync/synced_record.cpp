@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "server/http/json_building.h"
 #include "server/storage/sql_connection.h"
 #include "server/sync/restaurant_floor.h"
 
@@ -27,7 +28,7 @@ std::string percentEncoded(const std::string& text) {
 }
 
 SyncedRecord recordOf(const std::string& entity, std::string id, const SqlRow& row) {
-    Json payload = Json::parse(row.text(3), nullptr, false);
+    Json payload = parsedJson(row.text(3), kOutgoingMembers);
     if (!payload.is_object()) payload = Json::object();
     return SyncedRecord{entity, std::move(id), row.integer(0), row.integer(1), row.integer(2) == 1, std::move(payload), row.integer(4)};
 }
@@ -105,6 +106,7 @@ Json outgoingRecord(SyncedRecord record, const ProductExtras& extras) {
     if (record.deleted) return {{"id", record.id}, {"is_deleted", true}, {"updated_at_ms", record.stampMs}};
     if (record.entity == "restaurant") return floorChangedAfter(record.payload, 0);
     Json payload = std::move(record.payload);
+    makeRoomFor(payload, payload.size() + kOutgoingMembers);
     payload["id"] = record.id;
     payload["updated_at_ms"] = record.stampMs;
     payload["version"] = record.version;

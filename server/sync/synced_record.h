@@ -1,6 +1,7 @@
 // One record of a shop as the server keeps it, and as counters read it back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -48,5 +49,8 @@ ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::
 // stock the server keeps and its photo's version.
 // Taken by value: a record read for the reply alone is moved in, its payload not copied.
 Json outgoingRecord(SyncedRecord record, const ProductExtras& extras = {});
+
+// The members outgoingRecord adds to a payload at most: a payload read with room for them is not copied.
+inline constexpr std::size_t kOutgoingMembers = 6;
 
 }  // namespace morvane::server
