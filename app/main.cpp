@@ -29,6 +29,7 @@
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/sound/pos_sound_service.h"
+#include "core/startup/after_the_splash.h"
 #include "core/startup/desktop_profile.h"
 #include "core/startup/interrupted_work.h"
 #include "core/startup/my_app.h"
@@ -207,20 +208,32 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
                                                           sl().get<ProgramQrOrderBilling>().billing());
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
-        // After the window's first frames: the bills are read off the screen thread meanwhile.
-        // The movements' and the recipe documents' first walks, which a sale waits for, go at
-        // once; their second walks, which make their drafts, go one at a time after the bills'.
+        // Once the splash has made way for the first screen: the bills are read off the screen
+        // thread meanwhile. The movements' and the recipe documents' first walks, which a sale
+        // waits for, go at once; their second walks, which make their drafts, go one at a time
+        // after the bills'. The first walks read on every core but a few, and begun with the
+        // window, beside the first screen's build and paint (60 ms of the screen thread's work)
+        // they left it waiting for a core: on a busy machine the window froze 100-200 ms.
         app.m_movementTurn = std::make_unique<MakingTurn>();
         app.m_recipeTurn = std::make_unique<MakingTurn>();
         app.m_movementIndex->setTurn(app.m_movementTurn->ticket());
         app.m_recipeIndex->setTurn(app.m_recipeTurn->ticket());
-        QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
-        QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
-        QTimer::singleShot(0, app.m_movementIndex.get(), &MovementIndexRebuild::start);
-        // Once they started, when it is known which run.
-        QTimer::singleShot(0, app.m_movementTurn.get(), [&app] {
-            app.m_movementTurn->giveAfter(*app.m_billSummaries);
-            app.m_recipeTurn->giveAfter(*app.m_billSummaries, *app.m_movementIndex);
+        // Each start in a turn of its own, so that the window answers between them: run in the
+        // turn after the first screen's build, the three held it for all of them at once.
+        startAfterTheSplash(router, [&app] {
+            QTimer::singleShot(0, app.m_billSummaries.get(), [&app] {
+                app.m_billSummaries->start();
+                QTimer::singleShot(0, app.m_recipeIndex.get(), [&app] {
+                    app.m_recipeIndex->start();
+                    QTimer::singleShot(0, app.m_movementIndex.get(), [&app] {
+                        app.m_movementIndex->start();
+                        // Once they started, when it is known which run.
+                        app.m_movementTurn->giveAfter(*app.m_billSummaries);
+                        app.m_recipeTurn->giveAfter(*app.m_billSummaries, *app.m_movementIndex);
+                        app.m_makingsStarted = true;
+                    });
+                });
+            });
         });
         app.m_boxFiles = std::make_unique<BoxFilesSync>(engine);
         QTimer::singleShot(0, app.m_boxFiles.get(), &BoxFilesSync::start);

@@ -59,15 +59,18 @@ public:
     void stop();
     // The root state holders while the app runs; none before a start or after a stop.
     RootStateHolders* holders() const { return m_holders.get(); }
-    // The bills' look-ups made again after an update, started once the window shows.
+    // The bills' look-ups made again after an update, started once the first screen after the splash stands.
     BillSummariesRebuild* billSummariesRebuild() const { return m_billSummaries.get(); }
-    // The recipe index made again after an update, started once the window shows.
+    // The recipe index made again after an update, started once the first screen after the splash stands.
     RecipeIndexRebuild* recipeIndexRebuild() const { return m_recipeIndex.get(); }
-    // The stock movements' index made again after an update, started once the window shows.
+    // The stock movements' index made again after an update, started once the first screen after the splash stands.
     MovementIndexRebuild* movementIndexRebuild() const { return m_movementIndex.get(); }
     // The box files the start found, synced once the window shows, and the commit log's
     // checkpoint taken ahead of need.
     BoxFilesSync* boxFilesSync() const { return m_boxFiles.get(); }
+    // Whether the three makings were started, each a turn after the last: those with nothing to
+    // make end at once.
+    bool makingsStarted() const { return m_makingsStarted; }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<QrOrderBillSync> m_qrBills;
     std::unique_ptr<ProgramKitchenDisplay> m_kitchen;
     std::unique_ptr<AppRouterSlot> m_routerSlot;
+    bool m_makingsStarted = false;
 };
 
 // The folder that a start with these arguments keeps its boxes and pictures in, inside the

@@ -115,11 +115,10 @@ TEST(AppStart, AFreshShopsFirstStartSaysNothingOfTheIndexesItMakesEmpty) {
         QMainWindow window;
         NoWindow channel;
         ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
-        // The makings start on the event loop's first turn and end on a later one.
-        QCoreApplication::processEvents();
+        // The makings start once the first screen after the splash stands and end on a later turn.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return !app.billSummariesRebuild()->running() && !app.movementIndexRebuild()->running() &&
-                   !app.recipeIndexRebuild()->running();
+            return app.makingsStarted() && !app.billSummariesRebuild()->running() &&
+                   !app.movementIndexRebuild()->running() && !app.recipeIndexRebuild()->running();
         }, 20'000));
         // The pages the turns let go are deleted while what they stand on still stands.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -73,7 +73,8 @@ TEST_F(RecipeIndexAfterUpdateEndToEnd, TheStartReachesTheHomeScreenAndTheRecipes
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("home_header")), nullptr)
         << "the start stopped before the home screen";
     ASSERT_NE(app.recipeIndexRebuild(), nullptr);
-    EXPECT_TRUE(app.recipeIndexRebuild()->running());
+    // The making starts a few turns after the first screen stands.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app.recipeIndexRebuild()->running(); }, 20'000));
     held->release();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !app.recipeIndexRebuild()->running(); }, 20'000))
         << "the index was not made";
@@ -97,7 +98,7 @@ TEST_F(RecipeIndexAfterUpdateEndToEnd, TheRecipesOpenedWhileTheWalkIsHeldSayThey
     start();
     signIn();
     ASSERT_NE(app.recipeIndexRebuild(), nullptr);
-    ASSERT_TRUE(app.recipeIndexRebuild()->running());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app.recipeIndexRebuild()->running(); }, 20'000));
     auto* recipes = shownChild<QAbstractButton>(window, QStringLiteral("more_recipes"));
     ASSERT_NE(recipes, nullptr) << "no Recipes in the side navigation";
     // Were the screen made now, the click would wait on the screen thread for the walk the test

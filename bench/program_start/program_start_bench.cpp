@@ -41,6 +41,9 @@
 // has stood 12 s, long enough for its decorations to play and rest, the process's processor time
 // and its threads' wake-ups are read from /proc over 20 s, with the probe's own tick stopped.
 //
+// With MORVANE_BENCH_STALL_STACKS set in the environment, each counter also tells on standard
+// error where its screen thread was during every freeze of more than 100 ms (see stall_stacks.h).
+//
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
 #include <QApplication>
@@ -60,12 +63,14 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "bench/bench_restaurant_shop.h"
 #include "bench/bench_shop.h"
 #include "bench/program_start/idle_reading.h"
 #include "bench/program_start/shop_after_update.h"
+#include "bench/program_start/stall_stacks.h"
 #include "bench/program_start/start_probe.h"
 #include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
@@ -250,6 +255,8 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
     bench::StartProbe probe(spawnedNs);
+    std::optional<bench::StallStacks> stallStacks;
+    if (bench::StallStacks::asked()) stallStacks.emplace(probe.lastTickNs(), spawnedNs);
     Json figures;
     test::MemorySecureStore store;
     store.loadFrom(shop.secrets());
@@ -352,6 +359,7 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         figures["longest_freeze_ms_overall"] = probe.longestStallMs();
         if (idles) idleOnEachScreen(window, probe, restaurant, figures);
     }
+    if (stallStacks) stallStacks->tell(double(bench::StartProbe::kStallMs));
     std::printf("%s\n", figures.dump().c_str());
     std::fflush(stdout);
     app.stop();

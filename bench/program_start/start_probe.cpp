@@ -17,6 +17,7 @@ std::int64_t StartProbe::monotonicNs() {
 
 StartProbe::StartProbe(std::int64_t spawnedNs) : m_spawnedNs(spawnedNs) {
     m_lastTickMs = sinceSpawnMs();
+    m_lastTickNs = monotonicNs();
     m_ticks.setInterval(5);
     m_ticks.setTimerType(Qt::PreciseTimer);
     connect(&m_ticks, &QTimer::timeout, this, &StartProbe::tick);
@@ -25,10 +26,12 @@ StartProbe::StartProbe(std::int64_t spawnedNs) : m_spawnedNs(spawnedNs) {
 
 void StartProbe::pause() {
     m_ticks.stop();
+    m_lastTickNs = 0;
 }
 
 void StartProbe::resume() {
     m_lastTickMs = sinceSpawnMs();
+    m_lastTickNs = monotonicNs();
     m_ticks.start();
 }
 
@@ -38,6 +41,7 @@ double StartProbe::sinceSpawnMs() const {
 
 void StartProbe::tick() {
     const double now = sinceSpawnMs();
+    m_lastTickNs = monotonicNs();
     const double gap = now - m_lastTickMs;
     if (gap > kStallMs) {
         m_lastStallEndMs = now;

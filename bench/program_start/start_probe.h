@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     // `fromMs`, was held, where a stall that began before it counts from then.
     double longestHoldSinceMs(double fromMs) const;
     double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
+    // CLOCK_MONOTONIC at the last tick, for a watcher on another thread; 0 while paused.
+    const std::atomic<std::int64_t>& lastTickNs() const { return m_lastTickNs; }
 
     // CLOCK_MONOTONIC, the same in every process of the machine.
     static std::int64_t monotonicNs();
@@ -53,6 +56,7 @@ private:
     std::int64_t m_spawnedNs;
     QTimer m_ticks;
     double m_lastTickMs = 0;
+    std::atomic<std::int64_t> m_lastTickNs{0};
     double m_lastStallEndMs = 0;
     double m_longestStallMs = 0;
     double m_frozenMs = 0;

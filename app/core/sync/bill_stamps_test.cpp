@@ -111,6 +111,16 @@ protected:
         return QFileInfo(file).size() - before;
     }
 
+    // `count` bill ids that share one bucket of `stamps`.
+    static std::vector<std::string> idsOfOneBucket(const BillStamps& stamps, std::size_t count) {
+        std::vector<std::string> ids;
+        for (int i = 0; ids.size() < count; ++i) {
+            const std::string id = "bill-" + std::to_string(i);
+            if (ids.empty() || stamps.bucketOf(id) == stamps.bucketOf(ids.front())) ids.push_back(id);
+        }
+        return ids;
+    }
+
     test::FakeClock m_clock;
     test::TempStowbox m_stowbox;
 };
@@ -143,11 +153,7 @@ TEST_F(BillStampsTest, StampsReadBackAsWrittenAndALaterOneOfTheSameBillWins) {
 // order they were first given, each with the last stamp given for it.
 TEST_F(BillStampsTest, AWriteOfManyStampsOfOneBucketKeepsItsOrderAndTheLastStampOfEachId) {
     BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
-    std::vector<std::string> ids;  // five ids of one bucket
-    for (int i = 0; ids.size() < 5; ++i) {
-        const std::string id = "bill-" + std::to_string(i);
-        if (ids.empty() || stamps.bucketOf(id) == stamps.bucketOf(ids.front())) ids.push_back(id);
-    }
+    const std::vector<std::string> ids = idsOfOneBucket(stamps, 5);
     stamps.put({{ids[3], here(1)}, {ids[1], here(2)}, {"elsewhere", here(3)}});
     stamps.put({{ids[4], here(10)},
                 {ids[1], server(20)},
@@ -167,6 +173,46 @@ TEST_F(BillStampsTest, AWriteOfManyStampsOfOneBucketKeepsItsOrderAndTheLastStamp
         {ids[3], here(40)}, {ids[1], server(20)}, {ids[4], Kept()}, {ids[0], here(60)}, {ids[2], here(50)}};
     EXPECT_EQ(inBucket, expected);
     EXPECT_EQ(reopened.find("elsewhere"), std::optional<Kept>(here(3)));
+}
+
+// A bucket as another version or a torn write may have left it: a value that is no byte string
+// holds no stamp, and bytes cut inside a stamp hold the whole stamps before the cut. The next
+// stamp of that bucket keeps exactly those and adds its own.
+TEST_F(BillStampsTest, ABucketThatIsNoByteStringOrIsCutShortKeepsOnlyItsWholeStamps) {
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+    const std::vector<std::string> ids = idsOfOneBucket(stamps, 3);
+    const Key bucket(stamps.bucketOf(ids[0]));
+    stamps.put({{ids[0], here(10)}});
+    stowbox::Bytes cut = stamps.box().get(bucket)->as<stowbox::Bytes>();
+    cut.insert(cut.end(), {std::uint8_t(ids[1].size()), 'b', 'i'});  // a stamp of ids[1] torn after its length
+
+    struct Case {
+        const char* name;
+        Value stored;
+        std::optional<Kept> first;  // what ids[0] reads as
+    };
+    const std::vector<Case> cases = {
+        {"a number", Value(std::int64_t(7)), std::nullopt},
+        {"a text", Value("stamps"), std::nullopt},
+        {"bytes cut inside a stamp", Value(cut), here(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillStamps current(m_stowbox.lazyBox(BillStamps::kBoxName));
+        current.box().put(bucket, c.stored);
+        EXPECT_EQ(current.find(ids[0]), c.first);
+        EXPECT_EQ(current.find(ids[1]), std::nullopt);
+
+        current.put({{ids[2], server(20)}});
+        m_stowbox.restart();
+        const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
+        std::vector<std::pair<std::string, Kept>> inBucket;
+        reopened.forEach([&](std::string_view id, const Kept& stamp) { inBucket.emplace_back(id, stamp); });
+        std::vector<std::pair<std::string, Kept>> expected;
+        if (c.first) expected.emplace_back(ids[0], *c.first);
+        expected.emplace_back(ids[2], server(20));
+        EXPECT_EQ(inBucket, expected);
+    }
 }
 
 TEST_F(BillStampsTest, AnIdTooLongForItsLengthByteIsRefusedAndWritesNothing) {

@@ -123,6 +123,15 @@ const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
 }
 
+// The bytes stored under `key`, taken out of the box's own copy of the value: a copy of the value
+// and then of its bytes each cost an allocation, and a sale reads a bucket for every movement.
+// None when absent or no byte string.
+std::optional<Bytes> storedBytes(const stowbox::LazyBox<Value>& box, const Key& key) {
+    std::optional<Value> stored = box.impl()->get(key);
+    if (!stored || !stored->is<Bytes>()) return std::nullopt;
+    return std::move(stored->as<Bytes>());
+}
+
 // Sorted, each once.
 template <class T>
 void sortUnique(std::vector<T>& items) {
@@ -176,8 +185,7 @@ public:
     // The part's ids as this write leaves them so far; empty for a part absent.
     Bytes partBytes(std::uint32_t part) const {
         if (const auto written = m_written.find(part); written != m_written.end()) return written->second;
-        const std::optional<Value> stored = m_box.get(Key(part));
-        return bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+        return storedBytes(m_box, Key(part)).value_or(Bytes{});
     }
     void put(std::uint32_t part, Bytes bytes) { m_written[part] = std::move(bytes); }
     void writeTo(stowbox::Box<Value>::Entries& entries) {
@@ -283,10 +291,7 @@ std::uint32_t StampBuckets::bucketOf(std::string_view id) const {
 }
 
 std::optional<Bytes> StampBuckets::bucket(std::uint32_t number) const {
-    const std::optional<Value> stored = m_box.get(Key(number));
-    if (!stored) return std::nullopt;
-    if (const Bytes* bytes = stored->tryAs<Bytes>()) return *bytes;
-    return std::nullopt;
+    return storedBytes(m_box, Key(number));
 }
 
 std::optional<Kept> StampBuckets::find(std::string_view id) const {

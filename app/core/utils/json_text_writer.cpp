@@ -130,6 +130,13 @@ JsonTextWriter& JsonTextWriter::text(const QString& value) {
     return *this;
 }
 
+JsonTextWriter& JsonTextWriter::utf8Text(std::string_view value) {
+    beforeValue();
+    appendEscaped(m_text, value);
+    m_afterValue = true;
+    return *this;
+}
+
 JsonTextWriter& JsonTextWriter::real(double value) {
     beforeValue();
     // The dump's own number form, which is not always the shortest one std::to_chars gives, taken

@@ -23,6 +23,8 @@ public:
     JsonTextWriter& key(std::string_view name);
 
     JsonTextWriter& text(const QString& value);
+    // The same from text already in UTF-8, which the caller has checked is well formed.
+    JsonTextWriter& utf8Text(std::string_view value);
     JsonTextWriter& real(double value);
     JsonTextWriter& integer(std::int64_t value);
     JsonTextWriter& integer(std::uint64_t value);

@@ -1,5 +1,7 @@
 #include "features/recipe/data/recipe_doc_peek.h"
 
+#include <string_view>
+
 #include "core/utils/bounded_json.h"
 #include "features/recipe/data/json_text_scanner.h"
 #include "features/recipe/domain/recipe_json_fields.h"
@@ -14,6 +16,19 @@ std::string* fieldFor(RecipeDocIndexFields& fields, std::string_view key) {
     if (key == "clientTransactionId") return &fields.clientTransactionId;
     if (key == "recipeId") return &fields.recipeId;
     return nullptr;
+}
+
+// The field's text in UTF-8: a text as the document holds it, which the index takes as it stands
+// rather than through a QString and back, and any other value in its text form.
+std::string utf8Field(const nlohmann::ordered_json& doc, const char* key) {
+    const std::string_view wanted(key);
+    if (doc.is_object())
+        for (const auto& [name, value] : doc.get_ref<const nlohmann::ordered_json::object_t&>())
+            if (name.size() == wanted.size() && name == wanted) {
+                if (value.is_string()) return value.get_ref<const std::string&>();
+                break;
+            }
+    return recipe_json::text(doc, key).toStdString();
 }
 
 }  // namespace
@@ -36,12 +51,11 @@ std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view te
 }
 
 RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc) {
-    namespace rj = recipe_json;
-    return {.kind = rj::text(doc, "kind").toStdString(),
-            .sourceId = rj::text(doc, "sourceId").toStdString(),
-            .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
-            .recipeId = rj::text(doc, "recipeId").toStdString(),
-            .updatedAtMs = rj::whole(doc, "updatedAtMs")};
+    return {.kind = utf8Field(doc, "kind"),
+            .sourceId = utf8Field(doc, "sourceId"),
+            .clientTransactionId = utf8Field(doc, "clientTransactionId"),
+            .recipeId = utf8Field(doc, "recipeId"),
+            .updatedAtMs = recipe_json::whole(doc, "updatedAtMs")};
 }
 
 std::optional<PeekedRecipeDoc> peekOrDecodeRecipeDoc(const std::string& text, const stowbox::Value& value) {

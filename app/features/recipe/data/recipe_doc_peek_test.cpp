@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "features/recipe/domain/recipe_json_fields.h"
+
 namespace morvane {
 namespace {
 
@@ -37,6 +39,32 @@ TEST(RecipeDocPeekTest, TopLevelTextsAreReadAndAnythingIrregularIsLeftToTheFullD
         EXPECT_EQ(read->clientTransactionId, c.fields->clientTransactionId);
         EXPECT_EQ(read->recipeId, c.fields->recipeId);
         EXPECT_EQ(read->updatedAtMs, c.fields->updatedAtMs);
+    }
+}
+
+// A decoded document's fields are its texts as stored, and any other value in the text form the
+// recipe screens read it in: a number, a flag, null or a missing field, in a document or not one.
+TEST(RecipeDocPeekTest, ADecodedDocumentsFieldsAreItsTextsAndOtherValuesInTheirTextForm) {
+    using Json = nlohmann::ordered_json;
+    const struct {
+        const char* name;
+        Json doc;
+    } cases[] = {
+        {"texts", {{"kind", "consumption"}, {"sourceId", "INV-7"}, {"clientTransactionId", "SALE:INV-7:d1:0:1"},
+                   {"recipeId", "मसाला"}, {"updatedAtMs", 1766716800000LL}}},
+        {"other values", {{"kind", 7}, {"sourceId", 2.5}, {"clientTransactionId", true}, {"recipeId", nullptr}}},
+        {"a text after another field of its length", {{"kinD", "x"}, {"kind", "batch"}, {"recipeID", 1}}},
+        {"nothing", Json::object()},
+        {"not an object", Json::array({"kind", "recipe"})},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const RecipeDocIndexFields fields = recipeDocIndexFieldsOf(each.doc);
+        EXPECT_EQ(fields.kind, recipe_json::text(each.doc, "kind").toStdString());
+        EXPECT_EQ(fields.sourceId, recipe_json::text(each.doc, "sourceId").toStdString());
+        EXPECT_EQ(fields.clientTransactionId, recipe_json::text(each.doc, "clientTransactionId").toStdString());
+        EXPECT_EQ(fields.recipeId, recipe_json::text(each.doc, "recipeId").toStdString());
+        EXPECT_EQ(fields.updatedAtMs, recipe_json::whole(each.doc, "updatedAtMs"));
     }
 }
 

@@ -63,7 +63,7 @@ public:
           m_bill(bill),
           m_lines(lines),
           m_recipes(m_store.recipes()),
-          m_ingredient(m_store.ingredientLookup()) {}
+          m_ingredient([this](const QString& productId) { return ingredient(productId); }) {}
 
     // No line sells from a recipe and the bill holds no consumption: nothing was posted for it and
     // nothing is to be, so its movements need not be read. (A posting cut short before its bill's
@@ -128,7 +128,16 @@ private:
         return m_contexts[std::size_t(i)];
     }
 
+    // The ingredient as the store holds it, read once between two postings: working out a dish's
+    // sale looks each of its ingredients up several times, and only a posting changes them.
+    std::optional<IngredientSnap> ingredient(const QString& productId) const {
+        const auto [place, added] = m_ingredients.try_emplace(productId);
+        if (added) place->second = m_store.ingredient(productId);
+        return place->second;
+    }
+
     std::expected<void, Failure> post(const QList<CreateStockMovementParams>& moves, bool oversell) {
+        m_ingredients.clear();
         std::expected<QList<StockMovement>, Failure> written = m_post(moves, oversell);
         if (!written) {
             // What a failed change left is read again.
@@ -375,6 +384,7 @@ private:
     const QString& m_bill;
     const QList<SaleStockLine>& m_lines;
     const QList<RecipeDoc> m_recipes;
+    mutable std::map<QString, std::optional<IngredientSnap>> m_ingredients;  // read since the last posting
     const IngredientLookup m_ingredient;
     mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after a failed post
     mutable std::vector<QString> m_contexts;  // of m_billMovements from the first, as far as asked

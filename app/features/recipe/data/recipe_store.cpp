@@ -13,9 +13,11 @@
 #include "core/data/walks_wait.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
+#include "core/utils/utf8_text.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"
+#include "features/recipe/data/recipe_doc_text.h"
 #include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/recipe_json_fields.h"
 #include "features/recipe/domain/uom.h"
@@ -390,10 +392,13 @@ bool RecipeStore::hasSaleRecipe(const QString& menuItemId, const QString& note) 
 }
 
 std::optional<IngredientSnap> RecipeStore::ingredient(const QString& productId) const {
-    if (productId.isEmpty() || productId.toUtf8().size() > 255) return std::nullopt;
-    const std::shared_ptr<ProductModel> model = m_products.get(productId.toStdString());
+    if (productId.isEmpty()) return std::nullopt;
+    // Read in place, the key made once: a dish's sale looks up each of its ingredients a few times.
+    std::string key = utf8Of(productId);
+    if (key.size() > 255) return std::nullopt;
+    const std::shared_ptr<ProductModel> model = m_products.get(stowbox::Key(std::move(key)));
     if (!model) return std::nullopt;
-    const Product product = model->toEntity();
+    const Product& product = *model;
     return IngredientSnap{.ingredientId = product.id, .name = product.name, .unit = product.unit,
                           .unitCost = product.purchasePrice > 0 ? product.purchasePrice : 0.0,
                           .stock = product.stock, .active = product.isActive};
@@ -567,7 +572,8 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
     }
     stowbox::LazyBox<stowbox::Value>::Entries entries;
     entries.reserve(written.size());
-    for (const auto& [key, doc] : written) entries.emplace_back(stowbox::Key(key), stowbox::Value(doc.dump()));
+    for (const auto& [key, doc] : written)
+        entries.emplace_back(stowbox::Key(key), stowbox::Value(recipeDocText(doc)));
     m_box.putAll(std::move(entries));
     if (!m_making && RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
     for (const auto& [key, doc] : written) hold(key, doc);

@@ -132,7 +132,7 @@ void discard(QWidget* widget) {
     widget->deleteLater();
 }
 
-void clearLayout(QLayout* layout) {
+void discardLayoutItems(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) discard(widget);
         delete item;
@@ -346,8 +346,8 @@ void TableFloorPage::redraw() {
 
 void TableFloorPage::redrawChips() {
     const RestaurantState& state = m_setup.restaurant.state();
-    clearLayout(m_filterRow->layout());
-    clearLayout(m_sectionRow->layout());
+    discardLayoutItems(m_filterRow->layout());
+    discardLayoutItems(m_sectionRow->layout());
     m_filterRow->setVisible(state.loaded);
     const std::optional<AuthUser> user = m_setup.user();
     const FloorViewer me = viewer();
