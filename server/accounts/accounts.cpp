@@ -30,6 +30,7 @@ std::int64_t createShopWithOwner(SqlConnection& sql, const std::string& username
     const std::int64_t shop = insertWithNewId(
         sql, "INSERT INTO shops (id, name, business_type, profile_pending, created_ms) VALUES (?, ?, ?, ?, ?)",
         {shopName, businessType, std::int64_t{shopName.empty() ? 1 : 0}, nowMs});
+    sql.exec("INSERT INTO shop_changes (shop_id) VALUES (?)", {shop});
     return insertWithNewId(sql,
                            "INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, created_ms) "
                            "VALUES (?, ?, ?, ?, ?, 'owner', ?)",

@@ -63,6 +63,7 @@ public:
         if (name.empty()) name = m_account.shopName;
         m_sql.exec("INSERT INTO shops (id, name, business_type, profile_pending, created_ms) VALUES (?, ?, ?, ?, ?)",
                    {m_account.id, name, m_account.businessType, std::int64_t{m_account.profilePending ? 1 : 0}, m_now});
+        m_sql.exec("INSERT INTO shop_changes (shop_id) VALUES (?)", {m_account.id});
         m_sql.exec("INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, created_ms) "
                    "VALUES (?, ?, ?, ?, 'Owner', 'owner', ?)",
                    {m_account.id, m_account.id, m_account.username,
@@ -216,7 +217,7 @@ public:
         }
     }
 
-    void finish() { m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_lastSeq, m_account.id}); }
+    void finish() { m_sql.exec("UPDATE shop_changes SET change_seq = ? WHERE shop_id = ?", {m_lastSeq, m_account.id}); }
 
 private:
     struct Change {

@@ -319,11 +319,23 @@ constexpr std::string_view kRecordsSentAsKept = R"sql(
 ALTER TABLE records ADD COLUMN sent_by BIGINT;
 )sql";
 
+// A shop's count of changes, in a table of its own: a push moves it, and a row of `shops` rewritten
+// by every push was read, version upon version, by every check of a shop's key that any row
+// written for the shop makes.
+constexpr std::string_view kShopChanges = R"sql(
+CREATE TABLE shop_changes (
+  shop_id BIGINT PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+  change_seq BIGINT NOT NULL DEFAULT 0
+);
+INSERT INTO shop_changes (shop_id, change_seq) SELECT id, change_seq FROM shops;
+ALTER TABLE shops DROP COLUMN change_seq;
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
                                  {7, kGuestOrders},  {8, kWhatsAppBills},
                                  {9, kShopDeletions}, {10, kLabelDesigns}, {11, kStockFloors},
-                                 {12, kRecordsSentAsKept}};
+                                 {12, kRecordsSentAsKept}, {13, kShopChanges}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

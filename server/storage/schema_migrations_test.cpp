@@ -35,6 +35,27 @@ TEST_P(SchemaMigrationsTest, ASecondStartFindsTheSchemaInPlaceAndKeepsWhatItHold
     EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM schema_versions"), static_cast<std::int64_t>(schemaSteps().size()));
 }
 
+TEST_P(SchemaMigrationsTest, AShopKeepsItsCountOfChangesWhereTheCountMovesToATableOfItsOwn) {
+    // Its counters pull after the cursor they hold: a count started again at 0 would number the
+    // shop's next changes below it, and they would never reach those counters.
+    const TestDatabase scratch(GetParam());
+    Database database(scratch.url(), 1);
+    database.write([](SqlConnection& sql) {
+        sql.exec("CREATE TABLE schema_versions (version INTEGER PRIMARY KEY, applied_ms BIGINT NOT NULL)");
+        for (const SchemaStep& step : schemaSteps()) {
+            if (step.version > 12) break;
+            sql.execScript(step.sql);
+            sql.exec("INSERT INTO schema_versions (version, applied_ms) VALUES (?, 1)", {std::int64_t{step.version}});
+        }
+        sql.exec("INSERT INTO shops (id, name, change_seq, created_ms) VALUES (7, 'Kirana', 4821, 1), (8, 'Dhaba', 0, 1)");
+    });
+    migrate(database, 2000);
+    EXPECT_EQ(countOf(database, "SELECT change_seq FROM shop_changes WHERE shop_id = 7"), 4821);
+    EXPECT_EQ(countOf(database, "SELECT change_seq FROM shop_changes WHERE shop_id = 8"), 0);
+    database.write([](SqlConnection& sql) { sql.exec("DELETE FROM shops WHERE id = 7"); });
+    EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM shop_changes"), 1);
+}
+
 TEST_P(SchemaMigrationsTest, ADatabaseOfANewerServerIsRefusedAndLeftAsItIs) {
     const TestDatabase scratch(GetParam());
     Database database(scratch.url(), 1);

@@ -119,7 +119,8 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId, bool fast) {
 Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query, const std::vector<SqlStatement>& alongside,
               std::vector<SqlRows>& alongsideRows) {
     const bool whole = query.sinceMs <= 0 && query.cursor <= 0;
-    std::vector<SqlStatement> reads = {{"SELECT change_seq FROM shops WHERE id = ?", {shopId}}, adminLabelTemplatesQuery(shopId)};
+    std::vector<SqlStatement> reads = {{"SELECT change_seq FROM shop_changes WHERE shop_id = ?", {shopId}},
+                                       adminLabelTemplatesQuery(shopId)};
     // Handing a counter back what it just pushed cost each of its pulls the records of its last push.
     static const std::string kNotItsOwn = "AND (r.sent_by IS NULL OR r.sent_by <> ?) ";
     if (query.cursor > 0)

@@ -84,7 +84,7 @@ std::string repeated(const std::string& row, std::size_t times) {
 // knows where the shop's changes stand.
 std::string insertNewMovements(std::size_t rows) {
     return kRecordColumns + "VALUES " +
-           repeated("(?, ?, ?, ?, ?, ?, ?, (SELECT change_seq FROM shops WHERE id = ?) + ?, ?, ?, ?, ?)", rows) +
+           repeated("(?, ?, ?, ?, ?, ?, ?, (SELECT change_seq FROM shop_changes WHERE shop_id = ?) + ?, ?, ?, ?, ?)", rows) +
            " ON CONFLICT (shop_id, entity, id) DO NOTHING RETURNING id";
 }
 
@@ -311,7 +311,7 @@ private:
             writeByStamp("business_profile", "Shop settings", *profile);
         if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) writeFloor(*floor);
         noteFloors();
-        m_sql->execLater("UPDATE shops SET change_seq = ? WHERE id = ?", {m_last + m_changes, m_shop});
+        m_sql->execLater("UPDATE shop_changes SET change_seq = ? WHERE shop_id = ?", {m_last + m_changes, m_shop});
     }
 
     void noteVersion(const std::string& entity, const std::string& id, std::int64_t version) {
@@ -708,11 +708,11 @@ private:
 };
 
 SqlStatement lockShopChangesQuery(SqlDialect dialect, std::int64_t shopId) {
-    // SQLite's write transaction holds the whole database already. On PostgreSQL the lock leaves
-    // the shop's key alone: every row written for the shop checks that key, and under a lock of
-    // the whole row a bill's number, a token or a sign-in of the shop waited for the push to commit.
-    return {dialect == SqlDialect::postgres ? "SELECT change_seq FROM shops WHERE id = ? FOR NO KEY UPDATE"
-                                            : "SELECT change_seq FROM shops WHERE id = ?",
+    // SQLite's write transaction holds the whole database already. On PostgreSQL the row is the
+    // count's own, which no other row names: a bill's number, a token or a sign-in of the shop
+    // checks the shop's key, never this row, and does not wait for the push.
+    return {dialect == SqlDialect::postgres ? "SELECT change_seq FROM shop_changes WHERE shop_id = ? FOR UPDATE"
+                                            : "SELECT change_seq FROM shop_changes WHERE shop_id = ?",
             {shopId}};
 }
 

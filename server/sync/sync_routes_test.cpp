@@ -61,7 +61,7 @@ protected:
     }
     std::int64_t changesKept() {
         std::int64_t count = 0;
-        rig.server().database().read([&](SqlConnection& sql) { count = sql.exec("SELECT MAX(change_seq) FROM shops").front().integer(0); });
+        rig.server().database().read([&](SqlConnection& sql) { count = sql.exec("SELECT MAX(change_seq) FROM shop_changes").front().integer(0); });
         return count;
     }
 
