@@ -21,13 +21,8 @@ std::string* fieldFor(RecipeDocIndexFields& fields, std::string_view key) {
 // The field's text in UTF-8: a text as the document holds it, which the index takes as it stands
 // rather than through a QString and back, and any other value in its text form.
 std::string utf8Field(const nlohmann::ordered_json& doc, const char* key) {
-    const std::string_view wanted(key);
-    if (doc.is_object())
-        for (const auto& [name, value] : doc.get_ref<const nlohmann::ordered_json::object_t&>())
-            if (name.size() == wanted.size() && name == wanted) {
-                if (value.is_string()) return value.get_ref<const std::string&>();
-                break;
-            }
+    if (const auto found = doc.find(key); found != doc.end() && found->is_string())
+        return found->get_ref<const std::string&>();
     return recipe_json::text(doc, key).toStdString();
 }
 
